@@ -1,0 +1,247 @@
+// POSIX back end of the file layer.
+#include "platform/file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ovplat {
+namespace {
+
+std::atomic<IoFaultHook> g_faultHook{nullptr};
+
+bool Injected(EIoOp op, std::string_view path)
+{
+    IoFaultHook hook = g_faultHook.load(std::memory_order_acquire);
+    if (hook != nullptr && hook(op, path)) {
+        errno = (op == EIoOp::Write) ? ENOSPC : EIO;
+        return true;
+    }
+    return false;
+}
+
+int Fd(intptr_t handle) { return static_cast<int>(handle); }
+
+}  // namespace
+
+void SetIoFaultHook(IoFaultHook hook) { g_faultHook.store(hook, std::memory_order_release); }
+
+char PathSeparator() { return '/'; }
+
+CFile::~CFile() { Close(); }
+
+CFile::CFile(CFile&& other) noexcept : m_handle(other.m_handle), m_path(std::move(other.m_path))
+{
+    other.m_handle = -1;
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        m_path = std::move(other.m_path);
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
+bool CFile::Open(const std::string& path, EOpen mode)
+{
+    Close();
+    if (path.empty() || Injected(EIoOp::Open, path)) {
+        return false;
+    }
+    int flags = O_CLOEXEC;
+    switch (mode) {
+    case EOpen::ReadOnly: flags |= O_RDONLY; break;
+    case EOpen::ReadWrite: flags |= O_RDWR; break;
+    case EOpen::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+    case EOpen::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+    }
+    int fd = -1;
+    do {
+        fd = ::open(path.c_str(), flags, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    m_handle = fd;
+    m_path = path;
+    return true;
+}
+
+void CFile::Close()
+{
+    if (m_handle != -1) {
+        ::close(Fd(m_handle));  // no retry on EINTR: the descriptor is gone either way
+        m_handle = -1;
+    }
+    m_path.clear();
+}
+
+bool CFile::IsOpen() const { return m_handle != -1; }
+
+size_t CFile::Read(void* buffer, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Read, m_path)) {
+        return 0;
+    }
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::read(Fd(m_handle), out + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+size_t CFile::Write(const void* data, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+        return 0;
+    }
+    const auto* in = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = ::write(Fd(m_handle), in + done, size - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
+bool CFile::Seek(int64_t offset, EWhence whence)
+{
+    if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
+        return false;
+    }
+    int w = whence == EWhence::Begin ? SEEK_SET : whence == EWhence::Current ? SEEK_CUR : SEEK_END;
+    return ::lseek(Fd(m_handle), static_cast<off_t>(offset), w) >= 0;
+}
+
+std::optional<int64_t> CFile::Tell() const
+{
+    if (m_handle == -1) {
+        return std::nullopt;
+    }
+    off_t pos = ::lseek(Fd(m_handle), 0, SEEK_CUR);
+    if (pos < 0) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(pos);
+}
+
+std::optional<int64_t> CFile::Size() const
+{
+    struct stat st {};
+    if (m_handle == -1 || ::fstat(Fd(m_handle), &st) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool CFile::Truncate(int64_t size)
+{
+    if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
+        return false;
+    }
+    int r = 0;
+    do {
+        r = ::ftruncate(Fd(m_handle), static_cast<off_t>(size));
+    } while (r != 0 && errno == EINTR);
+    return r == 0;
+}
+
+bool CFile::Sync()
+{
+    if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+        return false;
+    }
+    return ::fdatasync(Fd(m_handle)) == 0;
+}
+
+bool FileExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::optional<int64_t> FileSize(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(st.st_size);
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    if (path.empty()) {
+        return false;
+    }
+    if (::mkdir(path.c_str(), 0755) == 0) {
+        return true;
+    }
+    return errno == EEXIST && DirectoryExists(path);
+}
+
+bool RemoveFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+
+std::vector<SDirEntry> ListDirectory(const std::string& directory)
+{
+    std::vector<SDirEntry> entries;
+    DIR* dir = ::opendir(directory.empty() ? "." : directory.c_str());
+    if (dir == nullptr) {
+        return entries;
+    }
+    std::string base = directory.empty() ? std::string(".") : directory;
+    if (base.back() != '/') {
+        base += '/';
+    }
+    while (dirent* ent = ::readdir(dir)) {
+        std::string name = ent->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        struct stat st {};
+        if (::stat((base + name).c_str(), &st) != 0) {
+            continue;
+        }
+        SDirEntry e;
+        e.name = std::move(name);
+        e.lastWriteSeconds = static_cast<int64_t>(st.st_mtime);
+        e.isDirectory = S_ISDIR(st.st_mode);
+        entries.push_back(std::move(e));
+    }
+    ::closedir(dir);
+    return entries;
+}
+
+}  // namespace ovplat
