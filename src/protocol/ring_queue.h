@@ -1,0 +1,136 @@
+// The bounded ring queues that carry every message between the library's
+// threads.
+//
+//   CCircularBuffer<T>        fixed ring; one slot always stays empty
+//   CSharedCircularBuffer<T>  the same, each Put/Get under a critical section
+//   CEventRingQueue<T>        adds a free-slot and an item semaphore, so a
+//                             producer can wait for room and the consumer
+//                             for an element, each with a time-out
+//
+// Any number of threads may push; each queue of the library has one popping
+// thread. Elements are copied in and out whole: nothing points into a
+// producer's memory once Push has returned. Capacity is fixed at
+// construction; nothing is allocated afterwards.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "foundation/locks.h"
+#include "foundation/sync_semaphore.h"
+
+namespace ov {
+
+template <typename T>
+class CCircularBuffer {
+public:
+    explicit CCircularBuffer(int32_t requestedSize)
+        : m_capacity(CalcCapacity(requestedSize)), m_elements(std::make_unique<T[]>(m_capacity))
+    {
+    }
+    virtual ~CCircularBuffer() = default;
+    CCircularBuffer(const CCircularBuffer&) = delete;
+    CCircularBuffer& operator=(const CCircularBuffer&) = delete;
+
+    // requested + requested/4, at least 1,024, rounded up to a power of two.
+    static uint32_t CalcCapacity(int32_t requested)
+    {
+        const int64_t wanted = static_cast<int64_t>(requested) + (requested >> 2);
+        uint64_t capacity = 1024;
+        while (static_cast<int64_t>(capacity) < wanted) {
+            capacity <<= 1;
+        }
+        return capacity > 0x80000000ull ? 0x80000000u : static_cast<uint32_t>(capacity);
+    }
+
+    bool Put(const T& element)
+    {
+        const uint32_t next = (m_write + 1) & (m_capacity - 1);
+        if (next == m_read) {
+            return false;
+        }
+        m_elements[m_write] = element;
+        m_write = next;
+        return true;
+    }
+
+    bool Get(T& out)
+    {
+        if (m_read == m_write) {
+            return false;
+        }
+        out = m_elements[m_read];
+        m_read = (m_read + 1) & (m_capacity - 1);
+        return true;
+    }
+
+    [[nodiscard]] uint32_t Capacity() const { return m_capacity; }
+
+private:
+    uint32_t m_read = 0;
+    uint32_t m_write = 0;
+    uint32_t m_capacity;
+    std::unique_ptr<T[]> m_elements;
+};
+
+template <typename T>
+class CSharedCircularBuffer : public CCircularBuffer<T> {
+public:
+    explicit CSharedCircularBuffer(int32_t requestedSize) : CCircularBuffer<T>(requestedSize) {}
+
+    bool Put(const T& element)
+    {
+        CSectionLockGuard guard(&m_lock);
+        return CCircularBuffer<T>::Put(element);
+    }
+
+    bool Get(T& out)
+    {
+        CSectionLockGuard guard(&m_lock);
+        return CCircularBuffer<T>::Get(out);
+    }
+
+private:
+    CSectionLock m_lock;
+};
+
+template <typename T>
+class CEventRingQueue : public CSharedCircularBuffer<T> {
+public:
+    explicit CEventRingQueue(int32_t requestedSize)
+        : CSharedCircularBuffer<T>(requestedSize),
+          m_free(nullptr, static_cast<int>(this->Capacity() - 1), static_cast<int>(this->Capacity() - 1)),
+          m_items(nullptr, 0, static_cast<int>(this->Capacity() - 1))
+    {
+    }
+
+    // Waits up to timeoutMs for room; false when none came or a semaphore failed.
+    bool Push(const T* element, int timeoutMs)
+    {
+        if (element == nullptr || m_free.TimedWait(timeoutMs) != 0) {
+            return false;
+        }
+        if (!this->Put(*element)) {
+            return false;
+        }
+        return m_items.Post() == 0;
+    }
+
+    // Waits up to timeoutMs for an element; on false *out is unchanged.
+    bool Pop(T* out, int timeoutMs)
+    {
+        if (out == nullptr || m_items.TimedWait(timeoutMs) != 0) {
+            return false;
+        }
+        if (!this->Get(*out)) {
+            return false;
+        }
+        return m_free.Post() == 0;
+    }
+
+private:
+    CSyncSemaphore m_free;
+    CSyncSemaphore m_items;
+};
+
+}  // namespace ov

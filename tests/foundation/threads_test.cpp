@@ -1,0 +1,197 @@
+// Worker threads, locks and semaphores.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "foundation/locks.h"
+#include "foundation/sync_semaphore.h"
+#include "foundation/thread_base.h"
+
+namespace ov {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Waits for a condition with a generous limit, so slow machines pass.
+template <typename F>
+bool Eventually(F condition, std::chrono::milliseconds limit = 10s)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+class CPollingWorker : public CThreadBase {
+public:
+    CPollingWorker() : CThreadBase("a worker with a name of forty characters!") {}
+    std::atomic<int> passes{0};
+
+protected:
+    void Run() override
+    {
+        while (!StopRequested()) {
+            ++passes;
+            Sleep(100);
+        }
+    }
+};
+
+TEST(ThreadBase, StartsOnceRunsAndStops)
+{
+    CPollingWorker worker;
+    EXPECT_EQ(std::strlen(worker.Name()), 31u);
+    EXPECT_EQ(std::string(worker.Name()), std::string("a worker with a name of forty characters!").substr(0, 31));
+    ASSERT_TRUE(worker.Start());
+    EXPECT_FALSE(worker.Start()) << "a second Start must not create a second thread";
+    ASSERT_TRUE(Eventually([&] { return worker.passes.load() > 0; }));
+    worker.Stop();
+    EXPECT_TRUE(worker.IsFinished());
+    const int passes = worker.passes.load();
+    CThreadBase::Sleep(150);
+    EXPECT_EQ(worker.passes.load(), passes) << "the loop ran on after Stop";
+    EXPECT_FALSE(worker.Join()) << "joining an ended thread reports that it ended";
+}
+
+TEST(ThreadBase, StopWithoutStartReturnsAtOnce)
+{
+    CPollingWorker worker;
+    worker.Stop();
+    EXPECT_FALSE(worker.IsStarted());
+    EXPECT_FALSE(worker.IsFinished());
+}
+
+TEST(SyncSemaphore, ResultCodes)
+{
+    CSyncSemaphore zero(nullptr, 0, 0);
+    EXPECT_EQ(zero.MaximumCount(), 32767);
+    CSyncSemaphore big(nullptr, 0, 40000);
+    EXPECT_EQ(big.MaximumCount(), 32767);
+
+    CSyncSemaphore sem(nullptr, 0, 2);
+    EXPECT_EQ(sem.TimedWait(-1), 3);
+    EXPECT_EQ(sem.TimedWait(0), 1);
+    EXPECT_EQ(sem.Post(), 0);
+    EXPECT_EQ(sem.Post(), 0);
+    EXPECT_EQ(sem.Post(), 1) << "a post at the maximum is refused";
+    EXPECT_EQ(sem.TimedWait(0), 0) << "and the semaphore stays usable";
+    EXPECT_EQ(sem.Wait(), 0);
+    EXPECT_EQ(sem.TimedWait(0), 1);
+    sem.Close();
+    EXPECT_FALSE(sem.IsValid());
+    EXPECT_EQ(sem.Wait(), 3);
+    EXPECT_EQ(sem.TimedWait(10), 3);
+    EXPECT_EQ(sem.Post(), 2);
+}
+
+TEST(SyncSemaphore, CloseWakesAWaiter)
+{
+    CSyncSemaphore sem(nullptr, 0, 1);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = sem.Wait(); });
+    CThreadBase::Sleep(20);
+    sem.Close();
+    waiter.join();
+    EXPECT_EQ(result.load(), 3);
+}
+
+TEST(MutexEvent, PendingSignalAndAutoReset)
+{
+    CMutexEvent event;
+    event.Lock();
+    event.Signal();
+    event.Wait();  // returns at once: the signal was pending
+    EXPECT_FALSE(event.TimedWait(20)) << "the event resets itself after one waiter";
+    std::thread signaller([&] {
+        CThreadBase::Sleep(20);
+        event.Signal();
+    });
+    EXPECT_TRUE(event.TimedWait(10000));
+    event.Release();
+    signaller.join();
+}
+
+TEST(RWLock, WriterWaitsForTheLastReaderWhateverTheOrder)
+{
+    CRWLock lock;
+    std::atomic<int> stage{0};
+    std::atomic<bool> written{false};
+    lock.ReadLock();  // first reader: this thread
+    std::thread second([&] {
+        lock.ReadLock();
+        stage = 1;
+        while (stage.load() < 2) {
+            std::this_thread::sleep_for(1ms);
+        }
+        lock.ReadUnlock();
+    });
+    ASSERT_TRUE(Eventually([&] { return stage.load() == 1; }));
+    std::thread writer([&] {
+        lock.WriteLock();
+        written = true;
+        lock.WriteUnlock();
+    });
+    lock.ReadUnlock();  // the first reader leaves first
+    CThreadBase::Sleep(50);
+    EXPECT_FALSE(written.load()) << "the writer must wait for the second reader";
+    stage = 2;
+    ASSERT_TRUE(Eventually([&] { return written.load(); }));
+    second.join();
+    writer.join();
+}
+
+TEST(RWLock, WriterMayReadInsideItsWriteLock)
+{
+    CRWLock lock;
+    lock.WriteLock();
+    lock.ReadLock();
+    lock.ReadUnlock();
+    lock.WriteLock();  // re-entrant
+    lock.WriteUnlock();
+    lock.WriteUnlock();
+    std::atomic<bool> got{false};
+    std::thread other([&] {
+        lock.WriteLock();
+        lock.WriteUnlock();
+        lock.ReadLock();
+        lock.ReadUnlock();
+        got = true;
+    });
+    other.join();
+    EXPECT_TRUE(got.load());
+}
+
+TEST(RWLock, ReadersArePreferredOverAWaitingWriter)
+{
+    CRWLock lock;
+    lock.ReadLock();
+    std::atomic<bool> writerDone{false};
+    std::thread writer([&] {
+        lock.WriteLock();
+        writerDone = true;
+        lock.WriteUnlock();
+    });
+    CThreadBase::Sleep(20);
+    std::atomic<bool> readerIn{false};
+    std::thread reader([&] {
+        lock.ReadLock();
+        readerIn = true;
+        lock.ReadUnlock();
+    });
+    EXPECT_TRUE(Eventually([&] { return readerIn.load(); })) << "a new reader must pass a waiting writer";
+    EXPECT_FALSE(writerDone.load());
+    lock.ReadUnlock();
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(writerDone.load());
+}
+
+}  // namespace
+}  // namespace ov
