@@ -1,0 +1,117 @@
+// The transport's byte-item queues.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "foundation/manual_event.h"
+#include "transport/cmd_queue.h"
+#include "transport/transport_log.h"
+
+namespace ov::transport {
+namespace {
+
+std::string g_lastLog;
+void CaptureLog(const char* text) { g_lastLog = text; }
+
+TEST(CmdQueue, PopOneTakesOneMessageAtATime)
+{
+    CCmdQueue queue("answers", 64);
+    const char two[] = "A|1|2|Y|first\0A|1|2|Y|second";
+    ASSERT_EQ(queue.Push(0, two, sizeof(two) - 1, nullptr, nullptr, 0), 0);
+    char buf[64];
+    int len = -1;
+    uint32_t tag = 9;
+    ASSERT_EQ(queue.PopOne(&tag, buf, sizeof(buf), &len, nullptr, nullptr, 0), 0);
+    EXPECT_STREQ(buf, "A|1|2|Y|first");
+    EXPECT_EQ(len, 13);
+    EXPECT_EQ(queue.GetCount(), 1) << "the rest stays queued";
+    ASSERT_EQ(queue.PopOne(&tag, buf, sizeof(buf), &len, nullptr, nullptr, 0), 0);
+    EXPECT_STREQ(buf, "A|1|2|Y|second");
+    EXPECT_EQ(queue.GetCount(), 0);
+    EXPECT_EQ(queue.PopOne(&tag, buf, sizeof(buf), &len, nullptr, nullptr, 10), -2);
+}
+
+TEST(CmdQueue, PopTakesTheWholeItemAndCutsToTheBuffer)
+{
+    CCmdQueue queue("q", 4);
+    const char item[] = "ab\0cd";
+    ASSERT_EQ(queue.Push(7, item, 5, nullptr, nullptr, 0), 0);
+    char buf[4];
+    int len = 0;
+    uint32_t tag = 0;
+    ASSERT_EQ(queue.Pop(&tag, buf, sizeof(buf), &len, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(tag, 7u);
+    EXPECT_EQ(len, 3) << "cut to the buffer, with room for the NUL";
+    EXPECT_EQ(std::string(buf, 3), std::string("ab\0", 3));
+}
+
+TEST(CmdQueue, DropOldestModeLogsAndKeepsTheNewest)
+{
+    SetLogSink(&CaptureLog, 0);
+    CCmdQueue queue("push", -2);
+    for (const char* s : {"1", "2", "3"}) {
+        ASSERT_EQ(queue.Push(0, s, 1, nullptr, nullptr, 0), 0);
+    }
+    EXPECT_EQ(g_lastLog, "[OVI]Queue[push] deleted a element.");
+    EXPECT_EQ(queue.GetCount(), 2);
+    char buf[8];
+    int len = 0;
+    ASSERT_EQ(queue.Pop(nullptr, buf, sizeof(buf), &len, nullptr, nullptr, 0), 0);
+    EXPECT_STREQ(buf, "2");
+    SetLogSink(nullptr, 0);
+}
+
+TEST(CmdQueue, OversizedItemIsCutAndLogged)
+{
+    SetLogSink(&CaptureLog, 0);
+    CCmdQueue queue("big", 4);
+    std::string data(9000, 'x');
+    ASSERT_EQ(queue.Push(0, data.data(), static_cast<int>(data.size()), nullptr, nullptr, 0), 0);
+    EXPECT_EQ(g_lastLog, "[OVI]Queue[big] push a package size = 9000 > 8192, truncated length to 8192. ");
+    std::string buf(8193, '\0');
+    int len = 0;
+    ASSERT_EQ(queue.Pop(nullptr, buf.data(), buf.size(), &len, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(len, 8192);
+    SetLogSink(nullptr, 0);
+}
+
+TEST(CmdQueue, FullQueueWaitsAndExitEventsEndTheWait)
+{
+    CCmdQueue queue("full", 1);
+    ASSERT_EQ(queue.Push(0, "a", 1, nullptr, nullptr, 0), 0);
+    EXPECT_EQ(queue.Push(0, "b", 1, nullptr, nullptr, 30), -2);
+    CManualEvent exit1;
+    CManualEvent exit2;
+    std::atomic<int> result{1};
+    std::thread producer([&] { result = queue.Push(0, "b", 1, &exit1, &exit2, CCmdQueue::kWaitForever); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(result.load(), 1) << "still waiting for room";
+    exit2.Set();
+    producer.join();
+    EXPECT_EQ(result.load(), -1001);
+    exit1.Set();
+    char buf[4];
+    EXPECT_EQ(queue.Push(0, "c", 1, &exit1, nullptr, CCmdQueue::kWaitForever), -1000);
+    CCmdQueue empty("e", 1);
+    EXPECT_EQ(empty.Pop(nullptr, buf, sizeof(buf), nullptr, &exit1, nullptr, CCmdQueue::kWaitForever), -1000);
+}
+
+TEST(CmdQueue, AWaitingProducerGetsRoomWhenTheConsumerTakes)
+{
+    CCmdQueue queue("room", 1);
+    ASSERT_EQ(queue.Push(0, "a", 1, nullptr, nullptr, 0), 0);
+    std::atomic<int> result{1};
+    std::thread producer([&] { result = queue.Push(0, "b", 1, nullptr, nullptr, 10000); });
+    char buf[4];
+    ASSERT_EQ(queue.Pop(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
+    producer.join();
+    EXPECT_EQ(result.load(), 0);
+    ASSERT_EQ(queue.Pop(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_STREQ(buf, "b");
+}
+
+}  // namespace
+}  // namespace ov::transport
