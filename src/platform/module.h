@@ -1,0 +1,35 @@
+// Dynamic modules (shared objects, DLLs) and the place of the host program.
+// A CModule is owned by one object; loading and unloading are not meant to
+// race with calls into the module.
+#pragma once
+
+#include <string>
+
+namespace ovplat {
+
+class CModule {
+public:
+    CModule() = default;
+    ~CModule();
+    CModule(const CModule&) = delete;
+    CModule& operator=(const CModule&) = delete;
+
+    // Loads the module at path; false (and the system's reason in
+    // LastError) when it cannot be loaded.
+    bool Load(const std::string& path);
+    void Unload();
+    [[nodiscard]] bool IsLoaded() const { return m_handle != nullptr; }
+    // The address of an exported symbol, or nullptr.
+    [[nodiscard]] void* Symbol(const char* name) const;
+    [[nodiscard]] const std::string& LastError() const { return m_error; }
+
+private:
+    void* m_handle = nullptr;
+    std::string m_error;
+};
+
+// The directory of the running program's executable, ending with the path
+// separator; empty when the system cannot tell.
+std::string ExecutableDirectory();
+
+}  // namespace ovplat
