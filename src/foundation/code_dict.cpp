@@ -20,6 +20,7 @@ constexpr char BL = ' ';
 
 class CCharDicts {
 public:
+    // clang-format off
     constexpr CCharDicts()
     {
         Fill(Dict::DirectionIn, {{'0', '0'}, {'1', '1'}});
@@ -56,6 +57,8 @@ public:
                                     {'q', '4'}, {'d', '3'}, {'b', '3'}, {'1', '0'}, {'2', '3'}, {'3', '4'}, {'6', '4'},
                                     {'7', '0'}, {'8', '4'}, {'9', '3'}, {'A', '3'}, {'B', '3'}, {'C', '3'}});
     }
+
+    // clang-format on
 
     [[nodiscard]] constexpr char Get(int dictionary, char code) const
     {
@@ -107,6 +110,7 @@ struct SExchangeStatus {
     char value;
 };
 
+// clang-format off
 const SExchangeStatus kExchangeStatus[] = {
     {"INIT", "0", '0'},   {"INIT", "1", '2'},   {"INIT", "2", '6'},   {"INIT", "3", '1'},   {"INIT", "4", '1'},
     {"INIT", "6", '1'},   {"CZCE", "1", '0'},   {"CZCE", "5", '1'},   {"CZCE", "11", '1'},  {"CZCE", "6", '1'},
@@ -117,6 +121,7 @@ const SExchangeStatus kExchangeStatus[] = {
     {"SHFE", "4", '4'},   {"SHFE", "5", '5'},   {"SHFE", "6", '6'},   {"CFFEX", "0", '0'},  {"CFFEX", "1", '1'},
     {"CFFEX", "2", '2'},  {"CFFEX", "3", '3'},  {"CFFEX", "4", '4'},  {"CFFEX", "5", '5'},  {"CFFEX", "6", '6'},
 };
+// clang-format on
 
 template <size_t N>
 const char* FindText(const STextPair (&table)[N], std::string_view text)
@@ -144,11 +149,20 @@ const char* ConvertCodeString(std::string_view text, int dictionary)
 {
     const char* value = nullptr;
     switch (dictionary) {
-    case StrDict::CurrencyIn: value = FindText(kCurrencyIn, text); break;
-    case StrDict::CurrencyOut: value = FindText(kCurrencyOut, text); break;
-    case StrDict::BankKindIn: value = FindText(kBankKindIn, text); break;
-    case StrDict::BankKindOut: value = FindText(kBankKindOut, text); break;
-    default: break;
+    case StrDict::CurrencyIn:
+        value = FindText(kCurrencyIn, text);
+        break;
+    case StrDict::CurrencyOut:
+        value = FindText(kCurrencyOut, text);
+        break;
+    case StrDict::BankKindIn:
+        value = FindText(kBankKindIn, text);
+        break;
+    case StrDict::BankKindOut:
+        value = FindText(kBankKindOut, text);
+        break;
+    default:
+        break;
     }
     if (value != nullptr) {
         return value;

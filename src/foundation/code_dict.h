@@ -12,21 +12,21 @@ namespace ov {
 
 namespace Dict {
 enum : int {
-    DirectionIn = 0,          // '0' buy, '1' sell
+    DirectionIn = 0,  // '0' buy, '1' sell
     DirectionOut = 1,
-    HedgeIn = 2,              // gateway hedge code -> interface hedge flag
+    HedgeIn = 2,  // gateway hedge code -> interface hedge flag
     HedgeOut = 3,
-    PosiDirectionIn = 4,      // '0' -> '2' long, '1' -> '3' short
+    PosiDirectionIn = 4,  // '0' -> '2' long, '1' -> '3' short
     PosiDirectionOut = 5,
-    OffsetIn = 6,             // open / close / close today
+    OffsetIn = 6,  // open / close / close today
     OffsetOut = 7,
-    OrderStatusIn = 8,        // gateway status letter -> order status
-    OrderStatusOut = 9,       // not used by any translation
+    OrderStatusIn = 8,   // gateway status letter -> order status
+    OrderStatusOut = 9,  // not used by any translation
     PriceTypeIn = 10,
     PriceTypeOut = 11,
     TimeConditionIn = 12,
     TimeConditionOut = 13,
-    OptionsTypeIn = 14,       // 'C' call, 'P' put -> '1', '2'
+    OptionsTypeIn = 14,  // 'C' call, 'P' put -> '1', '2'
     OptionsTypeOut = 15,
     Unused16 = 16,
     ExecResultIn = 17,
@@ -34,8 +34,8 @@ enum : int {
     ProductClassOut = 19,
     ExecDirectionIn = 20,
     ExecCloseOut = 21,
-    OptionsTypeCpzdIn = 22,   // 'C'/'Z' call, 'P'/'D' put
-    OptionsTypeZdOut = 23,    // '1' -> 'Z', '2' -> 'D'
+    OptionsTypeCpzdIn = 22,  // 'C'/'Z' call, 'P'/'D' put
+    OptionsTypeZdOut = 23,   // '1' -> 'Z', '2' -> 'D'
     Unused24 = 24,
     SubmitStatusIn = 25,
     Count = 26

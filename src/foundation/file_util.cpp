@@ -10,7 +10,8 @@ namespace ov {
 
 int delete_old_files(const char* directory, const char* extension, int seconds)
 {
-    if (seconds < 1 || extension == nullptr || extension[0] == '\0' || std::string_view(extension).substr(0, 2) == ".*") {
+    if (seconds < 1 || extension == nullptr || extension[0] == '\0' ||
+        std::string_view(extension).substr(0, 2) == ".*") {
         return 0;
     }
     const std::string dir = directory != nullptr ? directory : "";

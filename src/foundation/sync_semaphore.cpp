@@ -12,10 +12,12 @@ CSyncSemaphore::CSyncSemaphore(const char* name, int initialCount, int maximumCo
     : m_name(name != nullptr ? name : ""),
       m_maximum(maximumCount < 1 || maximumCount > kMaximumCount ? kMaximumCount : maximumCount),
       m_count(initialCount < 0 ? 0 : (initialCount > m_maximum ? m_maximum : initialCount))
-{
-}
+{}
 
-CSyncSemaphore::~CSyncSemaphore() { Close(); }
+CSyncSemaphore::~CSyncSemaphore()
+{
+    Close();
+}
 
 bool CSyncSemaphore::IsValid() const
 {

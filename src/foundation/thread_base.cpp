@@ -8,7 +8,10 @@
 
 namespace ov {
 
-CThreadBase::CThreadBase(const char* name) { safe_strncpy(m_name, name, sizeof(m_name) - 1); }
+CThreadBase::CThreadBase(const char* name)
+{
+    safe_strncpy(m_name, name, sizeof(m_name) - 1);
+}
 
 CThreadBase::~CThreadBase()
 {
@@ -36,7 +39,10 @@ bool CThreadBase::Start()
     return true;
 }
 
-void CThreadBase::RequestStop() { m_stop.store(true, std::memory_order_release); }
+void CThreadBase::RequestStop()
+{
+    m_stop.store(true, std::memory_order_release);
+}
 
 void CThreadBase::Stop()
 {
@@ -62,7 +68,10 @@ bool CThreadBase::Join()
     return false;
 }
 
-void CThreadBase::Sleep(unsigned ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void CThreadBase::Sleep(unsigned ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void CThreadBase::ThreadProc(CThreadBase* self)
 {

@@ -74,7 +74,7 @@ bool MakeDirectory(const std::string& path);
 bool RemoveFile(const std::string& path);
 
 struct SDirEntry {
-    std::string name;        // without the directory
+    std::string name;              // without the directory
     int64_t lastWriteSeconds = 0;  // seconds since 1970 (UTC)
     bool isDirectory = false;
 };

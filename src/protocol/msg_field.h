@@ -19,13 +19,13 @@ enum : int32_t { Replay = 2000, Library = 2001, Gateway = 2002 };
 }
 
 struct SOVFMsgField {
-    int32_t InstanceNo;       // owning interface instance; 0 when none is known
-    int32_t FuncNo;           // function number, answer key or push code; 0 = connect
-    int32_t RequestID;        // application's request ID, or the Source of a return
-    uint8_t IsLast;           // 1 on the last row of an answer and on single answers
-    char Text[2049];          // command line out, or answer row / push line in
+    int32_t InstanceNo;  // owning interface instance; 0 when none is known
+    int32_t FuncNo;      // function number, answer key or push code; 0 = connect
+    int32_t RequestID;   // application's request ID, or the Source of a return
+    uint8_t IsLast;      // 1 on the last row of an answer and on single answers
+    char Text[2049];     // command line out, or answer row / push line in
     uint8_t Padding[2];
-    uint8_t ReqData[1168];    // copy of the caller's request record, zero behind it
+    uint8_t ReqData[1168];                        // copy of the caller's request record, zero behind it
     OrvantisAPI::CQarelFtdcRspInfoField RspInfo;  // error block
     int32_t Reserved;
 };

@@ -26,8 +26,7 @@ class CCircularBuffer {
 public:
     explicit CCircularBuffer(int32_t requestedSize)
         : m_capacity(CalcCapacity(requestedSize)), m_elements(std::make_unique<T[]>(m_capacity))
-    {
-    }
+    {}
     virtual ~CCircularBuffer() = default;
     CCircularBuffer(const CCircularBuffer&) = delete;
     CCircularBuffer& operator=(const CCircularBuffer&) = delete;
@@ -101,8 +100,7 @@ public:
         : CSharedCircularBuffer<T>(requestedSize),
           m_free(nullptr, static_cast<int>(this->Capacity() - 1), static_cast<int>(this->Capacity() - 1)),
           m_items(nullptr, 0, static_cast<int>(this->Capacity() - 1))
-    {
-    }
+    {}
 
     // Waits up to timeoutMs for room; false when none came or a semaphore failed.
     bool Push(const T* element, int timeoutMs)

@@ -5,10 +5,13 @@
 #include "ov_fields_position.h"
 
 static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorPositionField) == 376, "CQarelFtdcInvestorPositionField");
-static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorPositionDetailField) == 360, "CQarelFtdcInvestorPositionDetailField");
-static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorPositionCombineDetailField) == 320, "CQarelFtdcInvestorPositionCombineDetailField");
+static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorPositionDetailField) == 360,
+              "CQarelFtdcInvestorPositionDetailField");
+static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorPositionCombineDetailField) == 320,
+              "CQarelFtdcInvestorPositionCombineDetailField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcInstrumentMarginRateField) == 152, "CQarelFtdcInstrumentMarginRateField");
-static_assert(sizeof(OrvantisAPI::CQarelFtdcInstrumentCommissionRateField) == 160, "CQarelFtdcInstrumentCommissionRateField");
+static_assert(sizeof(OrvantisAPI::CQarelFtdcInstrumentCommissionRateField) == 160,
+              "CQarelFtdcInstrumentCommissionRateField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcOptionInstrCommRateField) == 176, "CQarelFtdcOptionInstrCommRateField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcExchangeMarginRateField) == 128, "CQarelFtdcExchangeMarginRateField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcExchangeField) == 71, "CQarelFtdcExchangeField");

@@ -9,7 +9,8 @@ static_assert(sizeof(OrvantisAPI::CQarelFtdcReqUserLoginField) == 188, "CQarelFt
 static_assert(sizeof(OrvantisAPI::CQarelFtdcRspUserLoginField) == 156, "CQarelFtdcRspUserLoginField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcUserLogoutField) == 27, "CQarelFtdcUserLogoutField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcUserPasswordUpdateField) == 109, "CQarelFtdcUserPasswordUpdateField");
-static_assert(sizeof(OrvantisAPI::CQarelFtdcTradingAccountPasswordUpdateField) == 106, "CQarelFtdcTradingAccountPasswordUpdateField");
+static_assert(sizeof(OrvantisAPI::CQarelFtdcTradingAccountPasswordUpdateField) == 106,
+              "CQarelFtdcTradingAccountPasswordUpdateField");
 static_assert(sizeof(OrvantisAPI::COVPortalUserInfoField) == 28, "COVPortalUserInfoField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcSettlementInfoConfirmField) == 42, "CQarelFtdcSettlementInfoConfirmField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcSettlementInfoField) == 548, "CQarelFtdcSettlementInfoField");
@@ -18,7 +19,8 @@ static_assert(sizeof(OrvantisAPI::CQarelFtdcInvestorField) == 396, "CQarelFtdcIn
 static_assert(sizeof(OrvantisAPI::CQarelFtdcTradingCodeField) == 52, "CQarelFtdcTradingCodeField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcBrokerTradingParamsField) == 32, "CQarelFtdcBrokerTradingParamsField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcBrokerTradingAlgosField) == 104, "CQarelFtdcBrokerTradingAlgosField");
-static_assert(sizeof(OrvantisAPI::CQarelFtdcCFMMCTradingAccountKeyField) == 64, "CQarelFtdcCFMMCTradingAccountKeyField");
+static_assert(sizeof(OrvantisAPI::CQarelFtdcCFMMCTradingAccountKeyField) == 64,
+              "CQarelFtdcCFMMCTradingAccountKeyField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcNoticeField) == 514, "CQarelFtdcNoticeField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcTradingNoticeField) == 564, "CQarelFtdcTradingNoticeField");
 static_assert(sizeof(OrvantisAPI::CQarelFtdcRtnTradingNoticeField) == 540, "CQarelFtdcRtnTradingNoticeField");

@@ -5,7 +5,8 @@
 #include "ov_fields_xtr.h"
 
 static_assert(sizeof(OrvantisAPI::COVQryInvestorOpenPositionField) == 105, "COVQryInvestorOpenPositionField");
-static_assert(sizeof(OrvantisAPI::COVQryInvestorOpenCombinePositionField) == 105, "COVQryInvestorOpenCombinePositionField");
+static_assert(sizeof(OrvantisAPI::COVQryInvestorOpenCombinePositionField) == 105,
+              "COVQryInvestorOpenCombinePositionField");
 static_assert(sizeof(OrvantisAPI::COVInvestorOpenCombinePositionField) == 320, "COVInvestorOpenCombinePositionField");
 static_assert(sizeof(OrvantisAPI::COVBulkCancelKeyField) == 56, "COVBulkCancelKeyField");
 static_assert(sizeof(OrvantisAPI::COVBulkCancelOrderField) == 1168, "COVBulkCancelOrderField");

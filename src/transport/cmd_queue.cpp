@@ -63,8 +63,8 @@ int CCmdQueue::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variab
     return 0;
 }
 
-int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEvent* exit1,
-                    const CManualEvent* exit2, int timeoutMs)
+int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEvent* exit1, const CManualEvent* exit2,
+                    int timeoutMs)
 {
     SItem item;
     item.tag = tag;

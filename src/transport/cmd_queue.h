@@ -54,8 +54,8 @@ private:
     };
     // Waits under the lock until pred() holds; 0, -1000, -1001 or -2.
     template <typename Pred>
-    int WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cond, Pred pred,
-                const CManualEvent* exit1, const CManualEvent* exit2, int timeoutMs);
+    int WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cond, Pred pred, const CManualEvent* exit1,
+                const CManualEvent* exit2, int timeoutMs);
     int Take(uint32_t* tag, char* buffer, size_t bufferSize, int* length, const CManualEvent* exit1,
              const CManualEvent* exit2, int timeoutMs, bool firstMessageOnly);
 

@@ -36,8 +36,8 @@ namespace ov::transport {
 class CExtDll {
 public:
     // 0 loaded and initialised; -1 otherwise (logged).
-    int Load(const std::string& path, const std::string& iniPath, const std::string& param,
-             OVI_ExtPushCallback push, OVI_ExtLogCallback log);
+    int Load(const std::string& path, const std::string& iniPath, const std::string& param, OVI_ExtPushCallback push,
+             OVI_ExtLogCallback log);
     void Unload();
     // Calls one entry point; -1 when the module threw.
     int Call(const char* what);

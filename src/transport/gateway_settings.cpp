@@ -34,7 +34,10 @@ uint32_t ReadU32(const std::string& path, const char* key)
 
 }  // namespace
 
-std::string DefaultIniPath() { return ovplat::ExecutableDirectory() + "OVInterM.ini"; }
+std::string DefaultIniPath()
+{
+    return ovplat::ExecutableDirectory() + "OVInterM.ini";
+}
 
 SGatewaySettings LoadGatewaySettings(const std::string& iniPath)
 {

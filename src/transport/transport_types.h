@@ -15,15 +15,15 @@ using TextCallback = void (*)(const char* text);
 using ExtraCallback = void (*)();
 
 struct SOVIInitParam {
-    uint32_t nSize;          // bytes of the record the caller filled: 100..724
-    char szIdentity1[30];    // sent in the handshake
+    uint32_t nSize;        // bytes of the record the caller filled: 100..724
+    char szIdentity1[30];  // sent in the handshake
     char szIdentity2[30];
-    int nLogLevel;           // lines up to this level reach pOnLog
-    uint32_t nTimeOut;       // default time-out in ms (callers pass -2 for it)
-    int nHeartIdleTicks;     // silent seconds before a heartbeat is sent
-    int nHeartAnswerTicks;   // seconds within which traffic must follow; 0: no heartbeats
-    int nHeartMaxMissed;     // heartbeats without answer before the drop
-    int nPushOn;             // 1: push lines are queued; 0: dropped
+    int nLogLevel;          // lines up to this level reach pOnLog
+    uint32_t nTimeOut;      // default time-out in ms (callers pass -2 for it)
+    int nHeartIdleTicks;    // silent seconds before a heartbeat is sent
+    int nHeartAnswerTicks;  // seconds within which traffic must follow; 0: no heartbeats
+    int nHeartMaxMissed;    // heartbeats without answer before the drop
+    int nPushOn;            // 1: push lines are queued; 0: dropped
     int nPushQueueSize;
     int nAnswerQueueSize;
     int nPopOne;
@@ -32,7 +32,7 @@ struct SOVIInitParam {
     TextCallback pOnLog;
     ExtraCallback pOnExtra;
     int nReserved;
-    int nConnCount;          // connection objects 0..nConnCount-1, at most 512
+    int nConnCount;  // connection objects 0..nConnCount-1, at most 512
 };
 
 // The size that callers state for a complete record.

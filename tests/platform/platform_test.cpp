@@ -1,14 +1,14 @@
 // The platform layer: files, the fault hook, named locks, clocks, randomness.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "platform/clock.h"
 #include "platform/file.h"
@@ -24,9 +24,8 @@ class PlatformTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_dir = fs::path(::testing::TempDir()) /
-                ("ov_platform_" + std::to_string(::getpid()) + "_" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_dir = fs::path(::testing::TempDir()) / ("ov_platform_" + std::to_string(::getpid()) + "_" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
     }

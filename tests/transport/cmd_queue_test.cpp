@@ -14,7 +14,10 @@ namespace ov::transport {
 namespace {
 
 std::string g_lastLog;
-void CaptureLog(const char* text) { g_lastLog = text; }
+void CaptureLog(const char* text)
+{
+    g_lastLog = text;
+}
 
 TEST(CmdQueue, PopOneTakesOneMessageAtATime)
 {

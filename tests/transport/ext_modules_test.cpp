@@ -50,12 +50,20 @@ TEST(ExtModules, LoadsListedModulesAndRefusesBadOnes)
     SetLogSink(&Log, 0);
     const std::string module = OV_TEST_EXT_MODULE;
     const std::string ini = (fs::path(::testing::TempDir()) / "ov_ext.ini").string();
-    const std::string text = "[EXTDLL]\nDLLCOUNT=12\n"
-                             "DLL1=" + module + ", hello \n"
-                             "DLL2=" + module + "\n"                      // no comma: passed over silently
-                             "DLL3=/no/such/module.so,x\n"
-                             "DLL4=" + module + ",fail\n"
-                             "DLL5=" + module + ",throw\n";
+    const std::string text =
+        "[EXTDLL]\nDLLCOUNT=12\n"
+        "DLL1=" +
+        module +
+        ", hello \n"
+        "DLL2=" +
+        module +
+        "\n"  // no comma: passed over silently
+        "DLL3=/no/such/module.so,x\n"
+        "DLL4=" +
+        module +
+        ",fail\n"
+        "DLL5=" +
+        module + ",throw\n";
     {
         ovplat::CFile f;
         ASSERT_TRUE(f.Open(ini, ovplat::EOpen::CreateTruncate));

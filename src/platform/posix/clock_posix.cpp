@@ -20,9 +20,15 @@ uint64_t PerfCounter()
     return static_cast<uint64_t>(ts.tv_sec) * 1000000000u + static_cast<uint64_t>(ts.tv_nsec);
 }
 
-uint64_t PerfFrequency() { return 1000000000u; }
+uint64_t PerfFrequency()
+{
+    return 1000000000u;
+}
 
-int64_t UnixSeconds() { return static_cast<int64_t>(::time(nullptr)); }
+int64_t UnixSeconds()
+{
+    return static_cast<int64_t>(::time(nullptr));
+}
 
 SLocalTime LocalNow()
 {

@@ -1,12 +1,12 @@
 // POSIX back end of the file layer.
 #include "platform/file.h"
 
-#include <atomic>
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
 
 namespace ovplat {
 namespace {
@@ -23,15 +23,27 @@ bool Injected(EIoOp op, std::string_view path)
     return false;
 }
 
-int Fd(intptr_t handle) { return static_cast<int>(handle); }
+int Fd(intptr_t handle)
+{
+    return static_cast<int>(handle);
+}
 
 }  // namespace
 
-void SetIoFaultHook(IoFaultHook hook) { g_faultHook.store(hook, std::memory_order_release); }
+void SetIoFaultHook(IoFaultHook hook)
+{
+    g_faultHook.store(hook, std::memory_order_release);
+}
 
-char PathSeparator() { return '/'; }
+char PathSeparator()
+{
+    return '/';
+}
 
-CFile::~CFile() { Close(); }
+CFile::~CFile()
+{
+    Close();
+}
 
 CFile::CFile(CFile&& other) noexcept : m_handle(other.m_handle), m_path(std::move(other.m_path))
 {
@@ -57,10 +69,18 @@ bool CFile::Open(const std::string& path, EOpen mode)
     }
     int flags = O_CLOEXEC;
     switch (mode) {
-    case EOpen::ReadOnly: flags |= O_RDONLY; break;
-    case EOpen::ReadWrite: flags |= O_RDWR; break;
-    case EOpen::CreateTruncate: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
-    case EOpen::ReadWriteCreate: flags |= O_RDWR | O_CREAT; break;
+    case EOpen::ReadOnly:
+        flags |= O_RDONLY;
+        break;
+    case EOpen::ReadWrite:
+        flags |= O_RDWR;
+        break;
+    case EOpen::CreateTruncate:
+        flags |= O_RDWR | O_CREAT | O_TRUNC;
+        break;
+    case EOpen::ReadWriteCreate:
+        flags |= O_RDWR | O_CREAT;
+        break;
     }
     int fd = -1;
     do {
@@ -88,7 +108,10 @@ void CFile::Close()
     m_path.clear();
 }
 
-bool CFile::IsOpen() const { return m_handle != -1; }
+bool CFile::IsOpen() const
+{
+    return m_handle != -1;
+}
 
 size_t CFile::Read(void* buffer, size_t size)
 {
@@ -212,7 +235,10 @@ bool MakeDirectory(const std::string& path)
     return errno == EEXIST && DirectoryExists(path);
 }
 
-bool RemoveFile(const std::string& path) { return !path.empty() && ::unlink(path.c_str()) == 0; }
+bool RemoveFile(const std::string& path)
+{
+    return !path.empty() && ::unlink(path.c_str()) == 0;
+}
 
 std::vector<SDirEntry> ListDirectory(const std::string& directory)
 {

@@ -8,7 +8,10 @@
 
 namespace ovplat {
 
-CModule::~CModule() { Unload(); }
+CModule::~CModule()
+{
+    Unload();
+}
 
 bool CModule::Load(const std::string& path)
 {

@@ -3,14 +3,17 @@
 // exclude each other, and the kernel drops the lock when its holder dies.
 #include "platform/named_lock.h"
 
-#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#include <cerrno>
 
 namespace ovplat {
 
-CNamedLock::~CNamedLock() { Release(); }
+CNamedLock::~CNamedLock()
+{
+    Release();
+}
 
 bool CNamedLock::TryAcquire(const std::string& directory, const std::string& name)
 {

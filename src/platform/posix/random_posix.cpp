@@ -1,8 +1,8 @@
 // POSIX back end of the random source.
 #include "platform/random.h"
 
-#include <cerrno>
 #include <sys/random.h>
+#include <cerrno>
 
 namespace ovplat {
 
