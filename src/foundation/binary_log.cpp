@@ -1,0 +1,511 @@
+#include "foundation/binary_log.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "foundation/file_util.h"
+#include "foundation/gbk.h"
+#include "foundation/text_util.h"
+#include "platform/clock.h"
+#include "platform/random.h"
+
+namespace ov {
+namespace {
+
+constexpr char kMaker[] = "Orvantis";
+constexpr char kTitle[] = "Log file";
+constexpr size_t kKeyField = 28;  // offset of the key field in the header
+
+// Byte i of the buffer is XORed with key[i mod length of the key text]; the
+// key text ends at its first NUL (or at keyMax bytes). An empty key changes
+// nothing.
+void XorKey(unsigned char* buffer, size_t length, const char* key, size_t keyMax)
+{
+    const size_t keyLength = strnlen(key, keyMax);
+    if (keyLength == 0) {
+        return;
+    }
+    for (size_t i = 0; i < length; ++i) {
+        buffer[i] = static_cast<unsigned char>(buffer[i] ^ static_cast<unsigned char>(key[i % keyLength]));
+    }
+}
+
+void PutU16(unsigned char* out, uint16_t v)
+{
+    out[0] = static_cast<unsigned char>(v & 0xFF);
+    out[1] = static_cast<unsigned char>(v >> 8);
+}
+
+void PutU32(unsigned char* out, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) {
+        out[i] = static_cast<unsigned char>((v >> (8 * i)) & 0xFF);
+    }
+}
+
+uint16_t GetU16(const unsigned char* in)
+{
+    return static_cast<uint16_t>(in[0] | (in[1] << 8));
+}
+
+uint32_t GetU32(const unsigned char* in)
+{
+    return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) | (static_cast<uint32_t>(in[2]) << 16) |
+           (static_cast<uint32_t>(in[3]) << 24);
+}
+
+// The header in its file order, little-endian, not yet scrambled.
+void EncodeHeader(const SLogFileHeader& h, unsigned char* out)
+{
+    std::memset(out, 0, COVLog::kHeaderSize);
+    PutU16(out + 0, h.version);
+    PutU16(out + 2, h.categoryCount);
+    std::memcpy(out + 4, h.maker, 12);
+    std::memcpy(out + 16, h.title, 12);
+    std::memcpy(out + kKeyField, h.key, 12);
+    PutU32(out + 40, h.headerSize);
+    PutU32(out + 44, h.endOffset);
+    PutU32(out + 48, h.maxOffset);
+    PutU32(out + 52, h.recordCount);
+    PutU32(out + 56, h.packetCount);
+    for (int i = 0; i < COVLog::kMaxCategories; ++i) {
+        unsigned char* e = out + 60 + COVLog::kCategoryBytes * static_cast<size_t>(i);
+        PutU16(e, h.categories[i].id);
+        std::memcpy(e + 2, h.categories[i].name, sizeof(h.categories[i].name));
+        PutU16(e + 23, h.categories[i].enabled);
+    }
+}
+
+void DecodeHeader(const unsigned char* in, SLogFileHeader& h)
+{
+    h.version = GetU16(in + 0);
+    h.categoryCount = GetU16(in + 2);
+    std::memcpy(h.maker, in + 4, 12);
+    std::memcpy(h.title, in + 16, 12);
+    std::memcpy(h.key, in + kKeyField, 12);
+    h.headerSize = GetU32(in + 40);
+    h.endOffset = GetU32(in + 44);
+    h.maxOffset = GetU32(in + 48);
+    h.recordCount = GetU32(in + 52);
+    h.packetCount = GetU32(in + 56);
+    for (int i = 0; i < COVLog::kMaxCategories; ++i) {
+        const unsigned char* e = in + 60 + COVLog::kCategoryBytes * static_cast<size_t>(i);
+        h.categories[i].id = GetU16(e);
+        std::memcpy(h.categories[i].name, e + 2, sizeof(h.categories[i].name));
+        h.categories[i].name[sizeof(h.categories[i].name) - 1] = '\0';
+        h.categories[i].enabled = GetU16(e + 23);
+    }
+}
+
+// A fixed 12-byte text field holds exactly `expected` followed by NULs.
+bool FieldIs(const char (&field)[12], const char* expected)
+{
+    return strnlen(field, sizeof(field)) < sizeof(field) && std::strcmp(field, expected) == 0;
+}
+
+void SetCategory(SLogCategory& c, uint16_t id, const char* name)
+{
+    c = SLogCategory{};
+    c.id = id;
+    safe_strncpy(c.name, name, static_cast<int>(sizeof(c.name) - 1));
+    c.enabled = 1;
+}
+
+int LocalDate()
+{
+    const ovplat::SLocalTime t = ovplat::LocalNow();
+    return t.year * 10000 + t.month * 100 + t.day;
+}
+
+}  // namespace
+
+namespace vxl {
+
+std::string NormaliseDirectory(const char* directory)
+{
+    const char sep = ovplat::PathSeparator();
+    std::string dir(directory != nullptr && directory[0] != '\0' ? directory : ".");
+    if (dir.back() != '/' && dir.back() != sep) {
+        dir += sep;
+    }
+    return dir;
+}
+
+bool MakeDirectories(const std::string& directory)
+{
+    const char sep = ovplat::PathSeparator();
+    for (size_t i = 1; i <= directory.size(); ++i) {
+        if (i == directory.size() || directory[i] == '/' || directory[i] == sep) {
+            const std::string level = directory.substr(0, i);
+            if (!ovplat::DirectoryExists(level)) {
+                ovplat::MakeDirectory(level);  // a failure shows in the final check
+            }
+        }
+    }
+    return ovplat::DirectoryExists(directory);
+}
+
+}  // namespace vxl
+
+COVLog::COVLog() : m_today(&LocalDate)
+{
+    Reset();
+}
+
+COVLog::~COVLog()
+{
+    CPMUTEX guard(&m_mutex);
+    CloseFile();
+}
+
+void COVLog::NewKey()
+{
+    unsigned char bytes[kKeyLength];
+    if (!ovplat::RandomBytes(bytes, sizeof(bytes))) {
+        // Without the system's source a weaker key still scrambles.
+        uint64_t x = (static_cast<uint64_t>(ovplat::UnixSeconds()) << 32) ^ ovplat::PerfCounter() ^
+                     reinterpret_cast<uintptr_t>(this);
+        for (auto& b : bytes) {
+            x ^= x << 13;
+            x ^= x >> 7;
+            x ^= x << 17;
+            b = static_cast<unsigned char>(x >> 24);
+        }
+    }
+    for (size_t i = 0; i < kKeyLength; ++i) {
+        m_header.key[i] = static_cast<char>(32 + bytes[i] % 90);
+    }
+    m_header.key[kKeyLength] = '\0';
+}
+
+void COVLog::Reset()
+{
+    m_mode = EMode::Closed;
+    m_sequence = 0;
+    m_date = 0;
+    m_path.clear();
+    m_directory.clear();
+    m_prefix.clear();
+    m_extension.clear();
+    m_header = SLogFileHeader{};
+    m_header.version = kVersion;
+    std::strcpy(m_header.maker, kMaker);
+    std::strcpy(m_header.title, kTitle);
+    m_header.headerSize = kHeaderSize;
+    m_header.endOffset = kHeaderSize;
+    m_header.maxOffset = kHeaderSize;
+    SetCategory(m_header.categories[0], kTextType, OV_GBK("日志系统日志"));
+    SetCategory(m_header.categories[1], kPacketType, OV_GBK("QBUND包日志"));
+    SetCategory(m_header.categories[2], kDataType, OV_GBK("日志系统数据日志"));
+    m_header.categoryCount = 3;
+    NewKey();
+}
+
+bool COVLog::SetFileName(const char* directory, const char* prefix, const char* extension)
+{
+    CPMUTEX guard(&m_mutex);
+    if (directory == nullptr || prefix == nullptr || extension == nullptr) {
+        return false;
+    }
+    m_directory = vxl::NormaliseDirectory(directory);
+    m_prefix = prefix;
+    m_extension = extension;
+    const bool made = vxl::MakeDirectories(m_directory);
+    BuildPath();
+    return made;
+}
+
+void COVLog::BuildPath()
+{
+    if (m_directory.empty()) {
+        m_path.clear();
+        return;
+    }
+    const int date = m_today();
+    if (date != m_date) {
+        m_sequence = 0;
+        m_date = date;
+    }
+    m_path = m_directory + m_prefix + std::to_string(date) + "_" + std::to_string(m_sequence) + m_extension;
+}
+
+bool COVLog::Open(const char* path)
+{
+    CPMUTEX guard(&m_mutex);
+    if (path != nullptr && path[0] != '\0') {
+        return false;  // reading mode is not part of this writer
+    }
+    m_mode = EMode::Writing;
+    if (!OpenFile()) {
+        Abandon();
+        return false;
+    }
+    return WriteText("VXL is opened...");
+}
+
+bool COVLog::OpenFile()
+{
+    if (m_path.empty()) {
+        return false;
+    }
+    CloseFile();
+    // Full files of today are passed over. The loop ends at the first name
+    // without a full file; it never waits.
+    for (;;) {
+        const auto size = ovplat::FileSize(m_path);
+        if (!size || *size < static_cast<int64_t>(m_rollSize)) {
+            break;
+        }
+        ++m_sequence;
+        BuildPath();
+    }
+    if (!m_file.Open(m_path, ovplat::EOpen::ReadWriteCreate)) {
+        return false;
+    }
+    const auto size = m_file.Size();
+    if (!size) {
+        m_file.Close();
+        return false;
+    }
+    if (*size == 0) {
+        // A new file: our header with no records yet.
+        m_header.headerSize = kHeaderSize;
+        m_header.endOffset = kHeaderSize;
+        m_header.maxOffset = kHeaderSize;
+        m_header.recordCount = 0;
+        m_header.packetCount = 0;
+        if (!WriteHeader(true)) {
+            m_file.Close();
+            return false;
+        }
+    }
+    // An existing file that does not validate is left as it is.
+    if (!ReadHeader() || !m_file.Seek(m_header.endOffset, ovplat::EWhence::Begin)) {
+        m_file.Close();
+        return false;
+    }
+    return true;
+}
+
+bool COVLog::ReadHeader()
+{
+    unsigned char b[kHeaderSize];
+    const auto fileSize = m_file.Size();
+    if (!fileSize || !m_file.Seek(0, ovplat::EWhence::Begin) || m_file.Read(b, sizeof(b)) != sizeof(b)) {
+        return false;
+    }
+    char key[12];
+    std::memcpy(key, b + kKeyField, sizeof(key));
+    XorKey(reinterpret_cast<unsigned char*>(key), sizeof(key), kFixedWord, sizeof(kFixedWord));
+    XorKey(b, sizeof(b), key, sizeof(key));
+    SLogFileHeader h;
+    DecodeHeader(b, h);
+    std::memcpy(h.key, key, sizeof(key));
+    // Beyond the required fields, the checks below keep a damaged header
+    // from steering writes over the header or past the file's end, or from
+    // overrunning the category table.
+    const bool valid = h.version == kVersion && h.headerSize == kHeaderSize && FieldIs(h.maker, kMaker) &&
+                       FieldIs(h.title, kTitle) && h.maxOffset >= h.endOffset && h.endOffset >= kHeaderSize &&
+                       static_cast<int64_t>(h.endOffset) <= *fileSize && h.categoryCount <= kMaxCategories &&
+                       h.key[sizeof(h.key) - 1] == '\0';
+    if (valid) {
+        m_header = h;
+    }
+    return valid;
+}
+
+bool COVLog::WriteHeader(bool force)
+{
+    if (!force || m_mode != EMode::Writing || !m_file.IsOpen()) {
+        return true;
+    }
+    if (m_header.maxOffset < m_header.endOffset) {
+        m_header.maxOffset = m_header.endOffset;
+    }
+    unsigned char b[kHeaderSize];
+    EncodeHeader(m_header, b);
+    char key[12];
+    std::memcpy(key, m_header.key, sizeof(key));
+    XorKey(b, sizeof(b), key, sizeof(key));
+    XorKey(reinterpret_cast<unsigned char*>(key), sizeof(key), kFixedWord, sizeof(kFixedWord));
+    std::memcpy(b + kKeyField, key, sizeof(key));
+    // Records are written at an explicit offset, so the file position after
+    // this write does not matter.
+    return m_file.Seek(0, ovplat::EWhence::Begin) && m_file.Write(b, sizeof(b)) == sizeof(b);
+}
+
+void COVLog::CloseFile()
+{
+    if (m_file.IsOpen()) {
+        WriteHeader(true);
+        m_file.Close();
+    }
+}
+
+void COVLog::Abandon()
+{
+    m_file.Close();
+    m_mode = EMode::Closed;
+}
+
+bool COVLog::CheckRoll()
+{
+    const std::string previous = m_path;
+    if (m_header.endOffset >= m_rollSize) {
+        ++m_sequence;
+    }
+    BuildPath();
+    if (m_path == previous) {
+        return true;
+    }
+    CloseFile();
+    m_header.headerSize = kHeaderSize;
+    m_header.endOffset = kHeaderSize;
+    m_header.maxOffset = kHeaderSize;
+    m_header.recordCount = 0;
+    m_header.packetCount = 0;
+    if (!OpenFile()) {
+        Abandon();
+        return false;
+    }
+    return true;
+}
+
+bool COVLog::WriteText(const char* format, ...)
+{
+    CPMUTEX guard(&m_mutex);
+    if (format == nullptr || m_mode != EMode::Writing || !m_file.IsOpen() || !CheckRoll()) {
+        return false;
+    }
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(m_text, sizeof(m_text), format, args);
+    va_end(args);
+    if (n < 0 || static_cast<size_t>(n) >= sizeof(m_text)) {
+        return false;
+    }
+    return WriteRecord(kTextType, m_text, static_cast<size_t>(n));
+}
+
+bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
+{
+    if (!m_file.IsOpen() || data == nullptr || length < 1 || length > kMaxData) {
+        return false;
+    }
+    const size_t total = length + kRecordOverhead;
+    PutU16(m_record, static_cast<uint16_t>(length + 20));
+    PutU16(m_record + 2, type);
+    const ovplat::SLocalTime now = ovplat::LocalNow();
+    char time[64];
+    std::snprintf(time, sizeof(time), "%08u %02d:%02d:%02d", static_cast<unsigned>(ovplat::TickCountMs() % 100000000u),
+                  now.hour, now.minute, now.second);
+    std::memset(m_record + 4, 0, 18);
+    std::memcpy(m_record + 4, time, strnlen(time, 17));
+    std::memcpy(m_record + kRecordOverhead, data, length);
+    XorKey(m_record + 2, total - 2, m_header.key, sizeof(m_header.key));
+
+    if (!m_file.Seek(m_header.endOffset, ovplat::EWhence::Begin) || m_file.Write(m_record, total) != total) {
+        // What the header covers stays whole; anything this write left
+        // behind lies past the end offset and is overwritten by the next
+        // writer of the file. One last header covers the whole records.
+        WriteHeader(true);
+        Abandon();
+        return false;
+    }
+    ++m_header.recordCount;
+    m_header.endOffset += static_cast<uint32_t>(total);
+    m_header.maxOffset = m_header.endOffset;
+    if (type == kPacketType) {
+        ++m_header.packetCount;
+    }
+    return true;
+}
+
+bool COVLog::Flush()
+{
+    CPMUTEX guard(&m_mutex);
+    if (m_mode != EMode::Writing || !m_file.IsOpen()) {
+        return false;
+    }
+    if (!WriteHeader(true)) {
+        Abandon();
+        return false;
+    }
+    return true;
+}
+
+bool COVLog::Close()
+{
+    CPMUTEX guard(&m_mutex);
+    const bool wasOpen = m_mode == EMode::Writing && m_file.IsOpen();
+    if (wasOpen) {
+        WriteText("VXL is closed!");
+    }
+    CloseFile();
+    Reset();
+    return wasOpen;
+}
+
+void COVLog::DeleteOldFiles(unsigned days)
+{
+    CPMUTEX guard(&m_mutex);
+    if (m_directory.empty() || m_extension.empty()) {
+        return;
+    }
+    delete_old_files_days(m_directory.c_str(), m_extension.c_str(), days);
+}
+
+bool COVLog::AddCategory(short id, const char* name)
+{
+    CPMUTEX guard(&m_mutex);
+    if (id < 0 || name == nullptr || std::strlen(name) > kMaxCategoryName) {
+        return false;
+    }
+    const auto uid = static_cast<uint16_t>(id);
+    for (int i = 0; i < m_header.categoryCount; ++i) {
+        SLogCategory& c = m_header.categories[i];
+        if (c.id == uid) {
+            if (std::strcmp(c.name, name) != 0) {
+                return false;
+            }
+            c.enabled = 1;
+            return true;
+        }
+    }
+    if (m_header.categoryCount >= kMaxCategories) {
+        return false;
+    }
+    SetCategory(m_header.categories[m_header.categoryCount], uid, name);
+    ++m_header.categoryCount;
+    if (!WriteHeader(true)) {
+        Abandon();
+    }
+    return true;
+}
+
+bool COVLog::IsOpen() const
+{
+    CPMUTEX guard(&m_mutex);
+    return m_mode == EMode::Writing && m_file.IsOpen();
+}
+
+std::string COVLog::CurrentPath() const
+{
+    CPMUTEX guard(&m_mutex);
+    return m_path;
+}
+
+void COVLog::SetRollSize(uint32_t bytes)
+{
+    CPMUTEX guard(&m_mutex);
+    m_rollSize = bytes > 0 ? bytes : kRollSize;
+}
+
+void COVLog::SetDateSource(DateSource source)
+{
+    CPMUTEX guard(&m_mutex);
+    m_today = source != nullptr ? source : &LocalDate;
+}
+
+}  // namespace ov
