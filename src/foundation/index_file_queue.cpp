@@ -66,7 +66,10 @@ SFlowIndexEntry DecodeEntry(const uint8_t* in)
     return e;
 }
 
-uint64_t EndOf(const SFlowIndexEntry& e) { return uint64_t{e.Offset} + e.Length; }
+uint64_t EndOf(const SFlowIndexEntry& e)
+{
+    return uint64_t{e.Offset} + e.Length;
+}
 
 // A body that the writer can have produced and that lies wholly in the file.
 bool PlausibleBody(const SFlowIndexEntry& e, uint64_t dataSize)
@@ -97,7 +100,10 @@ bool EndsWithSeparator(const std::string& text)
 
 CIndexFileQueue::CIndexFileQueue(uint32_t rollBytes) : m_rollBytes(rollBytes == 0 ? 1 : rollBytes) {}
 
-CIndexFileQueue::~CIndexFileQueue() { Close(); }
+CIndexFileQueue::~CIndexFileQueue()
+{
+    Close();
+}
 
 void CIndexFileQueue::SetPath(const char* flowPath)
 {
@@ -432,7 +438,10 @@ int CIndexFileQueue::Get(uint64_t position, uint64_t* seq, uint64_t* key, void* 
     return static_cast<int>(entry.Length);
 }
 
-uint64_t CIndexFileQueue::PairStart(uint32_t pair) const { return pair == 0 ? 0 : m_counts[pair - 1]; }
+uint64_t CIndexFileQueue::PairStart(uint32_t pair) const
+{
+    return pair == 0 ? 0 : m_counts[pair - 1];
+}
 
 bool CIndexFileQueue::Holds(uint32_t pair, uint64_t position) const
 {
@@ -545,9 +554,9 @@ int CIndexFileQueue::Load(uint64_t position, int count)
         }
         const auto take = static_cast<uint32_t>(std::min<uint64_t>(wanted, inPair));
         uint32_t bytes = 0;
-        const int read = ReadPair(next - PairStart(pair), take,
-                                  std::span<SFlowIndexEntry>(m_windowEntries).subspan(m_windowCount),
-                                  std::span<uint8_t>(m_windowBodies).subspan(m_windowBytes), &bytes);
+        const int read =
+            ReadPair(next - PairStart(pair), take, std::span<SFlowIndexEntry>(m_windowEntries).subspan(m_windowCount),
+                     std::span<uint8_t>(m_windowBodies).subspan(m_windowBytes), &bytes);
         if (read < 1) {
             return m_windowCount > 0 ? static_cast<int>(m_windowCount) : read;
         }

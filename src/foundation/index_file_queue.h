@@ -72,11 +72,11 @@ public:
 
     // Result codes. The numbers of each operation follow its own list below,
     // so the same number can mean different things for different operations.
-    static constexpr int kDamagedEntry = -5;      // ReadPair: see below
-    static constexpr int kBufferTooSmall = -7;    // Get: see below
-    static constexpr int kNotWritable = -10;      // Append: not open for writing
-    static constexpr int kBadRecord = -11;        // Append: record refused
-    static constexpr int kWriteBlocked = -12;     // Append: earlier batch still unwritten
+    static constexpr int kDamagedEntry = -5;    // ReadPair: see below
+    static constexpr int kBufferTooSmall = -7;  // Get: see below
+    static constexpr int kNotWritable = -10;    // Append: not open for writing
+    static constexpr int kBadRecord = -11;      // Append: record refused
+    static constexpr int kWriteBlocked = -12;   // Append: earlier batch still unwritten
 
     // rollBytes: the data file size at which the next pair is begun. Only
     // tests give anything but the default.
@@ -136,8 +136,7 @@ public:
     //   kBufferTooSmall  the record is longer than capacity; nothing is
     //                    copied and *length tells the record's length
     //   other negatives  Load's and ReadPair's codes; *length = 0
-    int Get(uint64_t position, uint64_t* seq, uint64_t* key, void* buffer, uint32_t capacity,
-            uint32_t* length);
+    int Get(uint64_t position, uint64_t* seq, uint64_t* key, void* buffer, uint32_t capacity, uint32_t* length);
 
     // Fills the read window with up to `count` (at most capacity) records
     // from position on, across pairs. Returns the number of records in the
@@ -163,8 +162,8 @@ public:
     //   -4  fewer body bytes read than the entries cover
     //   kDamagedEntry  the first entry is damaged: its length is 0 or above
     //       65,536, or its body lies outside the data file
-    int ReadPair(uint64_t firstEntry, uint32_t count, std::span<SFlowIndexEntry> entries,
-                 std::span<uint8_t> bodies, uint32_t* bodyBytes);
+    int ReadPair(uint64_t firstEntry, uint32_t count, std::span<SFlowIndexEntry> entries, std::span<uint8_t> bodies,
+                 uint32_t* bodyBytes);
 
     // Re-counts the entries of every known pair and takes the end of the last
     // pair's last body as the place to write next. 1, or
@@ -194,8 +193,8 @@ private:
     bool m_directoryTooLong = false;
     std::string m_basePath;
 
-    uint32_t m_fileCount = 0;     // pairs known
-    uint32_t m_currentPair = 0;   // the pair whose files are open
+    uint32_t m_fileCount = 0;    // pairs known
+    uint32_t m_currentPair = 0;  // the pair whose files are open
     // Entries in pairs 0..k, per pair k; kept for reading only.
     std::vector<uint64_t> m_counts;
     ovplat::CFile m_index;
@@ -206,7 +205,7 @@ private:
     uint64_t m_dataEnd = 0;      // end of the last whole body on disk
     uint32_t m_writeCapacity = 0;
     uint32_t m_batchCount = 0;
-    std::vector<uint8_t> m_batchIndex;   // encoded entries
+    std::vector<uint8_t> m_batchIndex;  // encoded entries
     std::vector<uint8_t> m_batchBodies;
 
     // Reading: the window of records [m_windowStart, + m_windowCount).
@@ -217,7 +216,7 @@ private:
     std::vector<SFlowIndexEntry> m_windowEntries;
     std::vector<uint32_t> m_windowBodyAt;  // where each record's body begins in m_windowBodies
     std::vector<uint8_t> m_windowBodies;
-    std::vector<uint8_t> m_rawIndex;       // ReadPair's entries as read
+    std::vector<uint8_t> m_rawIndex;  // ReadPair's entries as read
 };
 
 }  // namespace ov

@@ -174,8 +174,8 @@ bool FailNthOperation(ovplat::EIoOp, std::string_view)
 
 bool FailOpeningPairOne(ovplat::EIoOp op, std::string_view path)
 {
-    const bool pairOne = path.size() >= 6 &&
-                         (path.substr(path.size() - 6) == "_1.dat" || path.substr(path.size() - 6) == "_1.idx");
+    const bool pairOne =
+        path.size() >= 6 && (path.substr(path.size() - 6) == "_1.dat" || path.substr(path.size() - 6) == "_1.idx");
     return op == ovplat::EIoOp::Open && pairOne;
 }
 
@@ -258,7 +258,8 @@ protected:
         for (uint64_t position = 0; position < 100000; ++position) {
             SRecord r;
             uint32_t length = 12345;
-            const int got = q.Get(position, &r.seq, &r.key, buffer.data(), static_cast<uint32_t>(buffer.size()), &length);
+            const int got =
+                q.Get(position, &r.seq, &r.key, buffer.data(), static_cast<uint32_t>(buffer.size()), &length);
             if (got < 1) {
                 *end = got;
                 EXPECT_EQ(length, 0U);
@@ -308,10 +309,10 @@ TEST_F(IndexFileQueue, WritesEntriesAndBodiesByteForByte)
     const std::vector<uint8_t> idx = ReadBytes(Idx(0));
     ASSERT_EQ(idx.size(), 25U * 24U);
     const std::vector<uint8_t> entry0(idx.begin(), idx.begin() + 24);
-    const std::vector<uint8_t> expected0 = {0, 0, 0, 0, 0, 0, 0, 1,        // key 0x0100000000000000
+    const std::vector<uint8_t> expected0 = {0,    0,    0, 0, 0, 0, 0, 1,  // key 0x0100000000000000
                                             0xE8, 0x03, 0, 0, 0, 0, 0, 0,  // sequence number 1000
-                                            0, 0, 0, 0,                    // offset 0
-                                            40, 0, 0, 0};                  // length 40
+                                            0,    0,    0, 0,              // offset 0
+                                            40,   0,    0, 0};             // length 40
     EXPECT_EQ(entry0, expected0);
 
     // Appending after re-opening goes right behind the last body.
@@ -342,7 +343,10 @@ struct SNamingCase {
     const char* indexFile;  // expected, after the test's directory
 };
 
-void PrintTo(const SNamingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const SNamingCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class IndexFileQueueNaming : public FlowFixture, public ::testing::WithParamInterface<SNamingCase> {};
 
@@ -380,7 +384,10 @@ struct SCapacityCase {
     int effective;
 };
 
-void PrintTo(const SCapacityCase& c, std::ostream* os) { *os << c.requested << " -> " << c.effective; }
+void PrintTo(const SCapacityCase& c, std::ostream* os)
+{
+    *os << c.requested << " -> " << c.effective;
+}
 
 class IndexFileQueueCapacity : public FlowFixture, public ::testing::WithParamInterface<SCapacityCase> {};
 
@@ -452,7 +459,8 @@ TEST_F(IndexFileQueue, RollsToTheNextPairAndReadsAcrossPairs)
     for (int i = 39; i >= 0; --i) {
         SRecord r;
         uint32_t length = 0;
-        ASSERT_GT(q.Get(static_cast<uint64_t>(i), &r.seq, &r.key, buffer.data(), CIndexFileQueue::kMaxBody, &length), 0);
+        ASSERT_GT(q.Get(static_cast<uint64_t>(i), &r.seq, &r.key, buffer.data(), CIndexFileQueue::kMaxBody, &length),
+                  0);
         r.body.assign(buffer.begin(), buffer.begin() + length);
         ASSERT_TRUE(SameRecords({r}, {i}));
     }
@@ -585,8 +593,8 @@ TEST_F(IndexFileQueue, TornTailIsTheEndAndWritingCutsIt)
     }
 
     for (const SCut& cut : cuts) {
-        SCOPED_TRACE(::testing::Message() << (cut.what == ECut::Index ? "index" : "data") << " file at "
-                                          << cut.size << " bytes");
+        SCOPED_TRACE(::testing::Message()
+                     << (cut.what == ECut::Index ? "index" : "data") << " file at " << cut.size << " bytes");
         std::vector<uint8_t> cutIdx = idx;
         std::vector<uint8_t> cutDat = dat;
         int whole = kWritten;
@@ -634,7 +642,10 @@ struct SDamage {
 constexpr uint64_t kKeep = ~0ULL;
 constexpr uint64_t kDataEnd = ~1ULL;  // the size of the data file
 
-void PrintTo(const SDamage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const SDamage& d, std::ostream* os)
+{
+    *os << d.name;
+}
 
 class IndexFileQueueDamage : public FlowFixture, public ::testing::WithParamInterface<SDamage> {};
 
@@ -680,14 +691,14 @@ TEST_P(IndexFileQueueDamage, DamagedEntryGivesANegativeCodeAndNothingElse)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, IndexFileQueueDamage,
-    ::testing::Values(SDamage{"OffsetAtDataEnd", kDataEnd, kKeep, 0}, SDamage{"LengthPastDataEnd", kKeep, 5000, 0},
-                      SDamage{"HugeLength", kKeep, 0xFFFFFFFFULL, 0},
-                      SDamage{"OffsetPlusLengthWraps", 0xFFFFFFF0ULL, 0x20, 0},
-                      SDamage{"ZeroLength", kKeep, 0, 0},
-                      SDamage{"LongerThanAnyBody", kKeep, CIndexFileQueue::kMaxBody + 1, 200000}),
-    [](const ::testing::TestParamInfo<SDamage>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Entries, IndexFileQueueDamage,
+                         ::testing::Values(SDamage{"OffsetAtDataEnd", kDataEnd, kKeep, 0},
+                                           SDamage{"LengthPastDataEnd", kKeep, 5000, 0},
+                                           SDamage{"HugeLength", kKeep, 0xFFFFFFFFULL, 0},
+                                           SDamage{"OffsetPlusLengthWraps", 0xFFFFFFF0ULL, 0x20, 0},
+                                           SDamage{"ZeroLength", kKeep, 0, 0},
+                                           SDamage{"LongerThanAnyBody", kKeep, CIndexFileQueue::kMaxBody + 1, 200000}),
+                         [](const ::testing::TestParamInfo<SDamage>& p) { return std::string(p.param.name); });
 
 TEST_F(IndexFileQueue, GetNeverWritesPastTheCallersBuffer)
 {
@@ -729,7 +740,10 @@ std::string FaultName(const SFault& f)
 {
     return "Operation" + std::to_string(f.failAt) + (f.fromThenOn ? "FromThenOn" : "Once");
 }
-void PrintTo(const SFault& f, std::ostream* os) { *os << FaultName(f); }
+void PrintTo(const SFault& f, std::ostream* os)
+{
+    *os << FaultName(f);
+}
 
 class IndexFileQueueFault : public FlowFixture, public ::testing::WithParamInterface<SFault> {};
 
