@@ -68,8 +68,8 @@ SAssembled CFrameAssembler::Next(CFrameCodec& codec)
         m_begin = 0;
         m_end = 0;
     }
-    // The body stays where it is until the next read, which only writes
-    // after the pending bytes, so it may be deciphered in place.
+    // The frame's bytes count as taken, but nothing can write over them
+    // before the body is decoded here, in place; the text goes to the codec.
     if (out.head.StoredLen != 0) {
         SUnpacked body = codec.UnpackFrame(out.head, std::span<uint8_t>(frame + kHeadSize, bodyLen));
         if (!body.ok()) {
