@@ -1,0 +1,338 @@
+#include "transport/bridge.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <mutex>
+#include <string>
+
+#include "foundation/api_log.h"
+#include "foundation/gbk.h"
+#include "foundation/slist.h"
+#include "foundation/text_util.h"
+#include "transport/gateway_settings.h"
+#include "transport/transport_api.h"
+#include "transport/transport_errors.h"
+
+namespace ov::transport {
+namespace {
+
+constexpr size_t kLineSize = 8192;
+constexpr int kLevel = 1;
+
+struct SBridgeState {
+    std::mutex mutex;
+    std::array<std::string, kMaxConnections> customerNo;  // field 6 of each connection's last login
+    SGatewaySettings settings;
+};
+
+SBridgeState& State()
+{
+    static SBridgeState* state = new SBridgeState;  // outlives every thread that may still log
+    return *state;
+}
+
+struct SBridgeText {
+    int code;
+    const char* text;
+};
+
+const SBridgeText kBridgeTexts[] = {
+    {-3001, OV_GBK("[OVF]客户号校验失败.")},   {-3002, OV_GBK("[OVF]行情标志无效.")},
+    {-3003, OV_GBK("[OVF]订阅行情失败.")},     {-3004, OV_GBK("[OVF]注销行情失败.")},
+    {-3005, OV_GBK("[OVF]订阅行情个数超限.")}, {-3006, OV_GBK("[OVF]非法的功能号.")},
+    {-3007, OV_GBK("[OVF]超出流控.")},         {-3008, "[OVF]OVInterM.ini has no key for this broker."},
+};
+
+std::string CodeText(int code)
+{
+    char text[1024];
+    TransportErrorText(code, text, sizeof(text));
+    return text;
+}
+
+bool ValidConnection(int connection)
+{
+    return connection >= 0 && connection < kMaxConnections;
+}
+
+// Parses a command line, puts the MAC text into field 1 and joins it again
+// without trim (empty fields become one blank).
+std::string WithMac(CSList& fields)
+{
+    fields.SetAt(1, OVI_HostMacText());
+    std::string out(kLineSize, '\0');
+    fields.GetBuff(out.data(), out.size(), false);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+// The answer of a certificate login carries a re-login token in field 39;
+// the log shows it masked.
+std::string MaskToken(const char* answer)
+{
+    CSList fields;
+    fields.Parse(answer, '|');
+    if (fields.GetCount() > 39) {
+        fields.SetAt(39, "********");
+    }
+    std::string out(kLineSize, '\0');
+    fields.GetBuff(out.data(), out.size(), false);
+    out.resize(std::strlen(out.c_str()));
+    return out;
+}
+
+void CopyText(const char* text, char* buffer, size_t size, size_t limit)
+{
+    const size_t n = std::min(std::strlen(text), std::min(limit, size - 1));
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+int TransportErrorText(int code, char* buffer, size_t size)
+{
+    if (buffer == nullptr || size == 0) {
+        return code;
+    }
+    for (const auto& row : kBridgeTexts) {
+        if (row.code == code) {
+            CopyText(row.text, buffer, size, size - 1);
+            return code;
+        }
+    }
+    return OVI_GetErrorMsg_B2C(code, buffer, size);
+}
+
+int TransportGetErrorMsg(int code, char* buffer, size_t size)
+{
+    return TransportErrorText(code, buffer, size);
+}
+
+int TransportInitSystem(int logLevel, StateCallback onStateChange, const char* iniPath)
+{
+    SBridgeState& state = State();
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.settings = LoadGatewaySettings(iniPath != nullptr ? iniPath : DefaultIniPath());
+        OVI_SetClientIds_B2C(state.settings.clientId1, state.settings.clientId2);
+    }
+    SOVIInitParam p{};
+    p.nSize = kInitParamSize;
+    p.nLogLevel = logLevel;
+    p.nTimeOut = 15000;
+    p.nHeartIdleTicks = 5;
+    p.nHeartAnswerTicks = 3;
+    p.nHeartMaxMissed = 3;
+    p.nPushOn = 1;
+    p.nPushQueueSize = 1024;
+    p.nAnswerQueueSize = 64;
+    p.nPopOne = 1;
+    p.pOnStateChange = onStateChange;
+    p.pOnReadPushData = nullptr;
+    p.pOnLog = &ApiLogText;
+    p.pOnExtra = nullptr;
+    p.nReserved = 1;
+    p.nConnCount = kMaxConnections;
+    const int r = OVI_InitSystem_B2C(&p);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "OVI_InitSystem_B2C success!\n");
+    } else {
+        g_ApiLog.Log(kLevel, "OVI_InitSystem_B2C error:%s\n", CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportCleanUp()
+{
+    const int r = OVI_CleanUp_B2C();
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "OVI_CleanUp_B2C success!");
+    } else {
+        g_ApiLog.Log(kLevel, "OVI_CleanUp_B2C error:%s\n", CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportOpen(int connection, const char* brokerId, const char* host, uint32_t port, uint32_t proxyWord,
+                  const char* proxyHost, uint32_t proxyPort, const char* proxyUser, const char* proxyPassword,
+                  const char* loginCmd, char* answer, size_t answerSize)
+{
+    if (!ValidConnection(connection) || loginCmd == nullptr || answer == nullptr || answerSize == 0) {
+        return Err::BadArgument;
+    }
+    SBridgeState& state = State();
+    std::string iniPath;
+    std::string prefix;
+    {
+        std::lock_guard<std::mutex> lock(state.mutex);
+        iniPath = state.settings.iniPath;
+        prefix = state.settings.fieldPrefix;
+    }
+    const std::string broker = brokerId != nullptr ? brokerId : "";
+    const auto key = LoadBrokerKey(iniPath, broker);
+    if (!key) {
+        g_ApiLog.Log(kLevel, "[%d]%s (%s, broker %s)", connection, kBridgeTexts[7].text, iniPath.c_str(),
+                     broker.c_str());
+        CopyText(kBridgeTexts[7].text, answer, answerSize, answerSize - 1);
+        return BridgeErr::NoBrokerKey;
+    }
+    OVI_SetFieldPrefix_B2C(connection, prefix.c_str());
+    OVI_SetInitKey_B2C(connection, key->data());
+
+    CSList fields;
+    fields.Parse(loginCmd, '|');
+    {
+        std::string customer = fields.GetAt(6);
+        if (customer.size() > 29) {
+            customer.resize(29);
+        }
+        std::lock_guard<std::mutex> lock(state.mutex);
+        state.customerNo[static_cast<size_t>(connection)] = customer;
+    }
+    const bool certificate = fields.GetAt(11)[0] == '3';
+    const std::string login = WithMac(fields);
+    g_ApiLog.Log(kLevel, "[%d]%s", connection, login.c_str());
+
+    SOVIServerParam servers{};
+    for (auto& server : servers.Servers) {
+        SetText(server.szHost, host != nullptr ? host : "");
+        server.nPort = port;
+    }
+    servers.nProxyType = proxyWord & 0xFFFFu;
+    SetText(servers.szProxyHost, proxyHost != nullptr ? proxyHost : "");
+    servers.nProxyPort = proxyPort;
+    SetText(servers.szProxyUser, proxyUser != nullptr ? proxyUser : "");
+    SetText(servers.szProxyPassword, proxyPassword != nullptr ? proxyPassword : "");
+    const uint32_t protocolWord = 1257u | ((proxyWord & 0xFFFF0000u) + Option::NoDelay);
+
+    const int r = OVI_Open_B2C(connection, &servers, protocolWord, nullptr, 0, login.c_str(), answer, answerSize,
+                               nullptr, kDefaultTimeOut);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]%s", connection, certificate ? MaskToken(answer).c_str() : answer);
+        if (certificate) {
+            CSList reply;
+            reply.Parse(answer, '|');
+            std::string token = reply.GetAt(39);
+            if (token.size() > 79) {
+                token.resize(79);
+            }
+            OVI_SetReloginToken_B2C(connection, token.c_str());
+        }
+        return 0;
+    }
+    const std::string text = CodeText(r);
+    g_ApiLog.Log(kLevel, "Open error:%s\n", text.c_str());
+    g_ApiLog.Log(kLevel, "[%d]OVI_Open_B2C error:%s\n", connection, text.c_str());
+    return r;
+}
+
+int TransportSendRequest(int connection, const char* request, char* answer, size_t answerSize)
+{
+    if (!ValidConnection(connection) || request == nullptr) {
+        return Err::BadArgument;
+    }
+    CSList fields;
+    fields.Parse(request, '|');
+    {
+        std::lock_guard<std::mutex> lock(State().mutex);
+        const std::string& customer = State().customerNo[static_cast<size_t>(connection)];
+        if (customer.empty() || customer != fields.GetAt(6)) {
+            return BridgeErr::CustomerMismatch;
+        }
+    }
+    const std::string line = WithMac(fields);
+    return OVI_SendToServer_B2C(connection, std::atoi(fields.GetAt(3)), line.c_str(), answer, answerSize, nullptr,
+                                kDefaultTimeOut);
+}
+
+int TransportSendToServer(int connection, const char* request, char* answer, size_t answerSize)
+{
+    g_ApiLog.Log(kLevel, "[%d]%s", connection, request != nullptr ? request : "");
+    const int r = TransportSendRequest(connection, request, answer, answerSize);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]%s", connection, answer);
+    } else {
+        g_ApiLog.Log(kLevel, "[%d]OVI_SendToServer_B2C error:%s\n", connection, CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportReceivePushData(int* connection, char* buffer, size_t bufferSize, int* length,
+                             const CManualEvent* exitEvent, int timeoutMs)
+{
+    const int r = OVI_ReceivePushData_B2C(connection, buffer, bufferSize, length, exitEvent, timeoutMs);
+    if (r == Err::TimedOut) {
+        return r;
+    }
+    const int from = connection != nullptr ? *connection : -1;
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]%s", from, buffer != nullptr ? buffer : "");
+    } else {
+        g_ApiLog.Log(kLevel, "[%d]OVI_ReceivePushData_B2C error:%s\n", from, CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportClose(int connection)
+{
+    const int r = OVI_Close_B2C(connection);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]OVI_Close_B2C success\n", connection);
+    } else {
+        g_ApiLog.Log(kLevel, "[%d]OVI_Close_B2C error:%s\n", connection, CodeText(r).c_str());
+    }
+    const uint8_t zero[24] = {};
+    OVI_SetInitKey_B2C(connection, zero);
+    return r;
+}
+
+int TransportStartConnect(int connection)
+{
+    const int r = OVI_StartConnect_B2C(connection);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]OVI_StartConnect_B2C success\n", connection);
+    } else {
+        g_ApiLog.Log(kLevel, "[%d]OVI_StartConnect_B2C error:%s\n", connection, CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportStopConnect(int connection)
+{
+    const int r = OVI_StopConnect_B2C(connection);
+    if (r == 0) {
+        g_ApiLog.Log(kLevel, "[%d]OVI_StopConnect_B2C success\n", connection);
+    } else {
+        g_ApiLog.Log(kLevel, "[%d]OVI_StopConnect_B2C error:%s\n", connection, CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportTestServer(int connection, const char* host, uint32_t port, uint32_t proxyType, const char* proxyHost,
+                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs)
+{
+    SOVIServerParam servers{};
+    for (auto& server : servers.Servers) {
+        SetText(server.szHost, host != nullptr ? host : "");
+        server.nPort = port;
+    }
+    servers.nProxyType = proxyType & 0xFFFFu;
+    SetText(servers.szProxyHost, proxyHost != nullptr ? proxyHost : "");
+    servers.nProxyPort = proxyPort;
+    SetText(servers.szProxyUser, proxyUser != nullptr ? proxyUser : "");
+    SetText(servers.szProxyPassword, proxyPassword != nullptr ? proxyPassword : "");
+    const int r = OVI_TestServer_B2C(connection, &servers, timeoutMs);
+    if (r != 0) {
+        g_ApiLog.Log(kLevel, "[%d]OVI_TestServer_B2C error:%s\n", connection, CodeText(r).c_str());
+    }
+    return r;
+}
+
+int TransportGetStatus(int connection)
+{
+    return OVI_GetStatus_B2C(connection);
+}
+
+}  // namespace ov::transport

@@ -1,0 +1,60 @@
+// The bridge: the only door through which the rest of the library uses the
+// transport. Each function wraps one transport call and adds the library's
+// own rules: the customer-number check, the host's MAC text in field 1 of
+// every command line, the connection settings of the installation
+// (OVInterM.ini: field prefix, client identifiers, per-broker initial keys),
+// a line in the API log for every call, and texts for every code.
+//
+// Results are 0 or a negative code: the transport's (transport_errors.h) or
+// the bridge's own, -3001 .. -3008, whose texts begin with "[OVF]".
+// Any thread may call the bridge; it holds no lock of its own beyond the
+// per-connection customer numbers.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "foundation/manual_event.h"
+#include "transport/transport_types.h"
+
+namespace ov::transport {
+
+namespace BridgeErr {
+enum : int {
+    CustomerMismatch = -3001,
+    NoBrokerKey = -3008,
+};
+}
+
+// Sets the transport up with the library's settings (124-byte record, 15 s
+// default time-out, heartbeats 5/3/3, push queue 1,024, answer queues 64,
+// 512 connections, log lines through the API log). The installation's
+// settings file is read from iniPath, or from beside the host program when
+// iniPath is NULL.
+int TransportInitSystem(int logLevel, StateCallback onStateChange, const char* iniPath = nullptr);
+int TransportCleanUp();
+
+// Connects, shakes hands and logs in with the login command. The answer
+// goes into answer (answerSize bytes).
+int TransportOpen(int connection, const char* brokerId, const char* host, uint32_t port, uint32_t proxyWord,
+                  const char* proxyHost, uint32_t proxyPort, const char* proxyUser, const char* proxyPassword,
+                  const char* loginCmd, char* answer, size_t answerSize);
+// Sends a request line and waits for its answer (logged both ways).
+int TransportSendToServer(int connection, const char* request, char* answer, size_t answerSize);
+int TransportSendRequest(int connection, const char* request, char* answer, size_t answerSize);
+// Polls the push data; -2 (nothing came within timeoutMs) is not logged.
+int TransportReceivePushData(int* connection, char* buffer, size_t bufferSize, int* length,
+                             const CManualEvent* exitEvent, int timeoutMs);
+int TransportClose(int connection);
+int TransportStartConnect(int connection);
+int TransportStopConnect(int connection);
+int TransportTestServer(int connection, const char* host, uint32_t port, uint32_t proxyType, const char* proxyHost,
+                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs);
+int TransportGetStatus(int connection);
+
+// The text of a code (the bridge's own or the transport's) into buffer, at
+// most size - 1 characters and a NUL; returns the code.
+int TransportErrorText(int code, char* buffer, size_t size);
+int TransportGetErrorMsg(int code, char* buffer, size_t size);
+
+}  // namespace ov::transport
