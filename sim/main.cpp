@@ -1,0 +1,139 @@
+// ovtrade_sim: the simulated gateway as a program, for scripts and manual
+// runs. It answers every request with the default answer, until SIGTERM or
+// SIGINT arrives or its standard input is closed.
+//
+//     ovtrade_sim [--port N] [--protocol P] [--key HEX48]
+//
+// Its first line of output is "listening on 127.0.0.1:<port>", so a script
+// that starts it with port 0 can read which port it took.
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "sim/sim_gateway.h"
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnSignal(int)
+{
+    const char byte = 1;
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
+    errno = saved;
+}
+
+int Usage(const char* why)
+{
+    std::fprintf(stderr, "ovtrade_sim: %s\nusage: ovtrade_sim [--port N] [--protocol P] [--key HEX48]\n", why);
+    return 2;
+}
+
+template <typename T>
+bool ParseNumber(std::string_view text, T& out, int base = 10)
+{
+    auto result = std::from_chars(text.data(), text.data() + text.size(), out, base);
+    return !text.empty() && result.ec == std::errc{} && result.ptr == text.data() + text.size();
+}
+
+bool ParseKey(std::string_view hex, std::array<uint8_t, 24>& key)
+{
+    if (hex.size() != 2 * key.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < key.size(); ++i) {
+        if (!ParseNumber(hex.substr(2 * i, 2), key[i], 16)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Waits until a signal arrives or standard input reaches its end.
+void WaitForTheEnd()
+{
+    pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    for (;;) {
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return;
+        }
+        if (fds[0].revents != 0) {
+            return;
+        }
+        if (fds[1].revents != 0) {
+            char buffer[256];
+            const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
+            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
+                return;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ovsim::SSimSettings settings;
+    uint16_t port = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view option = argv[i];
+        if (i + 1 >= argc) {
+            return Usage("an option without its value");
+        }
+        const std::string_view value = argv[++i];
+        if (option == "--port") {
+            if (!ParseNumber(value, port)) {
+                return Usage("the port is not a number 0..65535");
+            }
+        } else if (option == "--protocol") {
+            if (!ParseNumber(value, settings.protocol)) {
+                return Usage("the protocol is not a number");
+            }
+        } else if (option == "--key") {
+            if (!ParseKey(value, settings.initKey)) {
+                return Usage("the key is not 48 hexadecimal digits");
+            }
+        } else {
+            return Usage("unknown option");
+        }
+    }
+
+    if (::pipe(g_signalPipe) != 0) {
+        std::perror("ovtrade_sim: pipe");
+        return 1;
+    }
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    ::signal(SIGPIPE, SIG_IGN);
+
+    ovsim::CSimGateway gateway;
+    if (!gateway.SetSettings(settings)) {
+        return Usage("unknown protocol (0, 1000..1002, 1256..1258)");
+    }
+    if (!gateway.Start(port)) {
+        std::fprintf(stderr, "ovtrade_sim: %s\n", gateway.LastError().c_str());
+        return 1;
+    }
+    std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(gateway.Port()));
+    std::fflush(stdout);
+    WaitForTheEnd();
+    gateway.Stop();
+    return 0;
+}

@@ -1,0 +1,167 @@
+#include "sim/sim_socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
+namespace ovsim {
+namespace {
+
+#ifdef MSG_NOSIGNAL
+constexpr int kSendFlags = MSG_NOSIGNAL;
+#else
+constexpr int kSendFlags = 0;
+#endif
+
+bool MakeNonBlocking(int fd)
+{
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0 && ::fcntl(fd, F_SETFD, FD_CLOEXEC) == 0;
+}
+
+}  // namespace
+
+CSimSocket& CSimSocket::operator=(CSimSocket&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+void CSimSocket::Close()
+{
+    if (m_fd != -1) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+}
+
+long CSimSocket::Send(const void* data, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::send(m_fd, data, size, kSendFlags);
+        if (n >= 0 || errno != EINTR) {
+            return static_cast<long>(n);
+        }
+    }
+}
+
+long CSimSocket::Recv(void* buffer, size_t size)
+{
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, buffer, size, 0);
+        if (n >= 0 || errno != EINTR) {
+            return static_cast<long>(n);
+        }
+    }
+}
+
+CSimSocket ListenLoopback(uint16_t port, std::string& error)
+{
+    CSimSocket listener(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!listener.IsOpen() || !MakeNonBlocking(listener.Fd())) {
+        error = "socket: " + SystemErrorText(errno);
+        return {};
+    }
+#ifdef SO_NOSIGPIPE
+    const int noSigPipe = 1;
+    ::setsockopt(listener.Fd(), SOL_SOCKET, SO_NOSIGPIPE, &noSigPipe, sizeof(noSigPipe));
+#endif
+    // A fixed port can be taken again at once after an earlier run.
+    const int reuse = 1;
+    ::setsockopt(listener.Fd(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof(reuse));
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listener.Fd(), reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        error = "bind 127.0.0.1:" + std::to_string(port) + ": " + SystemErrorText(errno);
+        return {};
+    }
+    if (::listen(listener.Fd(), SOMAXCONN) != 0) {
+        error = "listen: " + SystemErrorText(errno);
+        return {};
+    }
+    return listener;
+}
+
+uint16_t BoundPort(const CSimSocket& socket)
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof(address);
+    if (::getsockname(socket.Fd(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        return 0;
+    }
+    return ntohs(address.sin_port);
+}
+
+CSimSocket AcceptOne(const CSimSocket& listener)
+{
+    for (;;) {
+        CSimSocket accepted(::accept(listener.Fd(), nullptr, nullptr));
+        if (!accepted.IsOpen()) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return {};
+        }
+        if (!MakeNonBlocking(accepted.Fd())) {
+            continue;
+        }
+        // Pieces of a split frame are meant to leave one by one.
+        const int on = 1;
+        ::setsockopt(accepted.Fd(), IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+#ifdef SO_NOSIGPIPE
+        ::setsockopt(accepted.Fd(), SOL_SOCKET, SO_NOSIGPIPE, &on, sizeof(on));
+#endif
+        return accepted;
+    }
+}
+
+bool CSimWaker::Open()
+{
+    Close();
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        return false;
+    }
+    m_read = CSimSocket(fds[0]);
+    m_write = CSimSocket(fds[1]);
+    return MakeNonBlocking(fds[0]) && MakeNonBlocking(fds[1]);
+}
+
+void CSimWaker::Close()
+{
+    m_read.Close();
+    m_write.Close();
+}
+
+void CSimWaker::Wake()
+{
+    const char byte = 1;
+    // A full pipe is already readable, so a failed write loses nothing.
+    while (::write(m_write.Fd(), &byte, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void CSimWaker::Drain()
+{
+    char bytes[256];
+    while (::read(m_read.Fd(), bytes, sizeof(bytes)) > 0) {
+    }
+}
+
+std::string SystemErrorText(int error)
+{
+    return std::strerror(error);
+}
+
+}  // namespace ovsim
