@@ -138,6 +138,11 @@ struct CSimGateway::SSession {
     std::unique_ptr<CSimConnection> link;
     // Records of the last multi-record answer, still to be fetched.
     std::deque<std::string> rows;
+    // Fields 1 and 2 of the request whose rows are pending: a fetch that
+    // names no request of its own (an empty field 2) is answered with them,
+    // as the client pairs such a record with the request that opened it.
+    std::string rowsField1;
+    std::string rowsField2;
     size_t lines = 0;
     bool closed = false;
 };
@@ -638,9 +643,15 @@ void CSimGateway::HandleLine(SSession& session, const SEvent& line, Lock& lock)
         m_infos[static_cast<size_t>(line.connection)].user = line.Field(6);
     }
     std::optional<SReply> reply;
+    std::string field1 = line.fields.size() > 1 ? line.fields[1] : std::string();
+    std::string field2 = line.fields.size() > 2 ? line.fields[2] : std::string();
     if (line.function == kFetchFunction && !session.rows.empty()) {
         reply = SReply{std::move(session.rows.front()), {}, {}};
         session.rows.pop_front();
+        if (line.Field(2).empty()) {
+            field1 = session.rowsField1;
+            field2 = session.rowsField2;
+        }
     } else if (line.function == kFetchFunction) {
         reply = SReply{std::string(kNoRecordPending), {}, {}};
     } else {
@@ -648,6 +659,8 @@ void CSimGateway::HandleLine(SSession& session, const SEvent& line, Lock& lock)
         session.rows.clear();
         if (reply) {
             session.rows.assign(reply->rows.begin(), reply->rows.end());
+            session.rowsField1 = field1;
+            session.rowsField2 = field2;
         }
     }
     if (!reply || reply->fault.silent || session.closed) {
@@ -656,8 +669,7 @@ void CSimGateway::HandleLine(SSession& session, const SEvent& line, Lock& lock)
     SOutbound out;
     out.frameType = ot::FrameType::DataAnswer;
     out.sequence = reply->fault.sequence.value_or(line.sequence);
-    out.text = "A|" + (line.fields.size() > 1 ? line.fields[1] : std::string()) + "|" +
-               (line.fields.size() > 2 ? line.fields[2] : std::string()) + "|" + reply->text;
+    out.text = "A|" + field1 + "|" + field2 + "|" + reply->text;
     out.completesLogin = login && Trim(reply->text).substr(0, 1) != "N";
     ApplyFault(out, reply->fault, Clock::now());
     session.link->Queue(std::move(out));

@@ -25,7 +25,8 @@
 // function's standing reply or handler, or the default reply ("Y|0|"). A
 // reply with rows keeps them pending on the connection; each record fetch
 // (a request with function 0) then takes the next one and is answered with
-// "A|<field 1>|<field 2>|" and the row. Any other request replaces what is
+// "A|<field 1>|<field 2>|" and the row; a fetch whose field 2 is empty gets
+// fields 1 and 2 of the request that opened the rows. Any other request replaces what is
 // pending. A fetch with nothing pending is answered "N|-1|no record pending".
 //
 // Login. The first request line of a connection with function 6011 or 5501

@@ -277,8 +277,10 @@ TEST_P(SimProtocol, HandshakeLoginAnswersRowsAndPush)
 
     EXPECT_EQ(client.Exchange(kQuoteLine), "A|00-1A-2B|7|Y|IF2406|3500.2|");
     EXPECT_EQ(client.Exchange(kPositionsLine), "A|00-1A-2B|8|Y|2|");
-    EXPECT_EQ(client.Exchange(kFetchLine), "A|||IF2406|long|3");
-    EXPECT_EQ(client.Exchange(kFetchLine), "A|||IF2409|short|1");
+    // A fetch without a field 2 of its own is paired with the request that
+    // opened the rows.
+    EXPECT_EQ(client.Exchange(kFetchLine), "A|00-1A-2B|8|IF2406|long|3");
+    EXPECT_EQ(client.Exchange(kFetchLine), "A|00-1A-2B|8|IF2409|short|1");
 
     EXPECT_EQ(sim.Push("B|1|0,1/2,3|16005|QhSrvAll|trade-1|"), 1);
     const SRead push = client.Read();
@@ -323,7 +325,7 @@ TEST(SimGateway, HandlersOneTimeRepliesAndDefaults)
     EXPECT_EQ(client.Exchange(kQuoteLine), "A|00-1A-2B|7|N|31|first only");
     EXPECT_EQ(client.Exchange(kQuoteLine), "A|00-1A-2B|7|Y|standing|");
     EXPECT_EQ(client.Exchange("R|m|3|6145|9999|other#OVF|8001|secret|IF2406|"), "A|m|3|Y|1|");
-    EXPECT_EQ(client.Exchange(kFetchLine), "A|||order|IF2406");
+    EXPECT_EQ(client.Exchange(kFetchLine), "A|m|3|order|IF2406");
     EXPECT_EQ(client.Exchange(kFetchLine), "A|||N|-1|no record pending");
     EXPECT_EQ(client.Exchange("R|m|4|6999|9999|other#OVF|8001|secret|"), "A|m|4|Y|0|") << "the default reply";
 
