@@ -403,3 +403,119 @@ TEST(TransportApi, InitialisationChecksItsRecord)
 
 }  // namespace
 }  // namespace ov::transport
+
+namespace ov::transport {
+namespace {
+
+class ConnectionRules : public ConnectionTest {
+protected:
+    SOVIServerParam Servers() const
+    {
+        SOVIServerParam s{};
+        std::strcpy(s.Servers[0].szHost, "127.0.0.1");
+        s.Servers[0].nPort = m_sim.Port();
+        return s;
+    }
+    int OpenWith(const SOVIServerParam& servers, const std::string& login, uint32_t protocolWord = 1257,
+                 bool start = true)
+    {
+        if (start) {
+            EXPECT_EQ(OVI_StartConnect_B2C(0), 0);
+        }
+        const auto key = Key();
+        OVI_SetInitKey_B2C(0, key.data());
+        char answer[2049];
+        return OVI_Open_B2C(0, &servers, protocolWord, nullptr, 0, login.c_str(), answer, sizeof(answer), nullptr,
+                            5000);
+    }
+};
+
+TEST_F(ConnectionRules, TheFirstServerRefusingTheSecondAnswersWithOneReport)
+{
+    SOVIServerParam servers{};
+    std::strcpy(servers.Servers[0].szHost, "127.0.0.1");
+    servers.Servers[0].nPort = 1;  // nothing listens there
+    std::strcpy(servers.Servers[1].szHost, "127.0.0.1");
+    servers.Servers[1].nPort = m_sim.Port();
+    ASSERT_EQ(TransportStartConnect(0), 0);
+    {
+        std::lock_guard<std::mutex> lock(g_statesMutex);
+        g_states.clear();
+    }
+    ASSERT_EQ(OpenWith(servers, LoginLine("u1"), 1257, false), 0);
+    EXPECT_EQ(States(), std::vector<std::string>{"0:2>5"}) << "the reports of Open are silenced but one";
+}
+
+TEST_F(ConnectionRules, FieldFiveTakesTheInstallationPrefix)
+{
+    struct SCase {
+        const char* prefix;
+        const char* field5;
+        const char* sent;
+    } cases[] = {
+        {"P#", "a#bc#d", "P##d"},
+        {"P#", "a#b", "P#"},
+        {"P#", "other#OVF", "P#"},
+        {"PLAIN", "a#bc#d", "PLAIN"},
+    };
+    ASSERT_EQ(OpenWith(Servers(), LoginLine("u1")), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field5);
+        OVI_SetFieldPrefix_B2C(0, c.prefix);
+        const size_t from = m_sim.EventCount();
+        const std::string request = std::string("R|M|9|6030|9999|") + c.field5 + "|u1|secret|";
+        char answer[1024];
+        ASSERT_EQ(OVI_SendToServer_B2C(0, 6030, request.c_str(), answer, sizeof(answer), nullptr, 5000), 0);
+        auto line = m_sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6030; }, 10s, from);
+        ASSERT_TRUE(line.has_value());
+        EXPECT_EQ(line->Field(5), c.sent);
+    }
+}
+
+TEST_F(ConnectionRules, AnAnswerToEveryoneIsAcceptedForAnyRequest)
+{
+    m_sim.Handle(6030, [this](const ovsim::SEvent& e) {
+        m_sim.SendRaw("A|1919750603503|00|Y|broadcast|", e.connection);
+        return std::optional<ovsim::SReply>();
+    });
+    ASSERT_EQ(OpenWith(Servers(), LoginLine("u1")), 0);
+    char answer[1024];
+    const std::string request = "R|M|9|6030|9999|other#OVF|u1|secret|";
+    ASSERT_EQ(OVI_SendToServer_B2C(0, 6030, request.c_str(), answer, sizeof(answer), nullptr, 5000), 0);
+    EXPECT_STREQ(answer, "A|1919750603503|00|Y|broadcast|");
+}
+
+TEST_F(ConnectionRules, AnUnknownProtocolFallsBackToPlainText)
+{
+    ovsim::SSimSettings s = m_sim.Settings();
+    s.protocol = 0;
+    ASSERT_TRUE(m_sim.SetSettings(s));
+    ASSERT_EQ(OpenWith(Servers(), LoginLine("u1"), 1003), 0);
+    char answer[1024];
+    const std::string request = "R|M|9|6030|9999|other#OVF|u1|secret|";
+    ASSERT_EQ(OVI_SendToServer_B2C(0, 6030, request.c_str(), answer, sizeof(answer), nullptr, 5000), 0);
+    EXPECT_STREQ(answer, "A|M|9|Y|0|");
+}
+
+TEST_F(ConnectionRules, ReconnectingACertificateLoginSendsTheToken)
+{
+    std::string login = "R||0|6011|9999|other#OVF|u1|secret||||3|||2|";
+    for (int i = 15; i < 26; ++i) {
+        login += "|";
+    }
+    login += "3|";
+    ASSERT_EQ(OpenWith(Servers(), login), 0);
+    OVI_SetReloginToken_B2C(0, "tok-77");
+    auto first = m_sim.FindConnection("u1");
+    ASSERT_TRUE(first.has_value());
+    const size_t from = m_sim.EventCount();
+    ASSERT_TRUE(m_sim.Cut(*first));
+    auto again = m_sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6011; }, 20s, from);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_EQ(again->Field(14), "9");
+    EXPECT_EQ(again->Field(22), "tok-77");
+    EXPECT_EQ(again->Field(11), "3");
+}
+
+}  // namespace
+}  // namespace ov::transport
