@@ -28,7 +28,7 @@ struct COVCndInputOrderField
     char InvestorID[13];    // investor number
     char InstrumentID[81];  // instrument; its exchange and trading code go with it
     char ReservedText1[20]; // unused
-    char Direction;         // '0' buy, '1' sell
+    char Direction;         // buy/sell code, '0' or '1'
     char OffsetFlag;        // open/close code, '0' open
     char HedgeFlag;         // speculation/hedge code, '1', '2' or '3'
     int Volume;             // number of lots
@@ -120,7 +120,7 @@ struct COVCnd6077OrderField
     char OrderStatus;      // order status, translated from the gateway's letter ('b' assumed when the answer has none)
     char OffsetFlag;       // open/close code, '0' open
     char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
-    char Direction;        // '0' buy, '1' sell
+    char Direction;        // buy/sell code, '0' or '1'
     double Price1;         // from the answer
     int Volume;            // from the answer
     char Text2[9];         // from the answer
@@ -164,7 +164,7 @@ struct COVCnd6073OrderField
     char Text7[81];        // from the answer
     char OffsetFlag;       // open/close code, '0' open
     char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
-    char Direction;        // '0' buy, '1' sell
+    char Direction;        // buy/sell code, '0' or '1'
     double Price5;         // from the answer
     int Volume;            // from the answer
     char Code3;            // from the answer
@@ -204,7 +204,7 @@ struct COVCndOrderNoticeField
     char OrderStatus;         // order status code
     char OffsetFlag;          // open/close code, '0' open
     char HedgeFlag;           // speculation/hedge code, '1', '2' or '3'
-    char Direction;           // '0' buy, '1' sell
+    char Direction;           // buy/sell code, '0' or '1'
     double LimitPrice;        // order price
     int Volume;               // number of lots
     char TradingDay[9];       // current trading day of the session

@@ -93,7 +93,7 @@ struct COVQryExecOrderVolumeField
     char UnderlyingInstrumentID[81]; // underlying instrument code (6265)
     char HedgeFlag;                  // speculation/hedge code, '1', '2' or '3' (6253)
     char Code1;                      // passed through as is (6253); '3' picks 6265 in system mode 3
-    char Direction;                  // '0' buy, '1' sell (6253)
+    char Direction;                  // buy/sell code, '0' or '1' (6253)
 };
 
 /* Exercisable volume; answer of OnRspQryExecOrderVolume.  Fields marked 6253
@@ -262,7 +262,7 @@ struct COVReqOption6262Field
     char BrokerID[11];     // broker code
     char InvestorID[13];   // investor number
     char InstrumentID[81]; // instrument; its exchange goes with it
-    char Direction;        // '0' buy, '1' sell
+    char Direction;        // buy/sell code, '0' or '1'
 };
 
 /* Answer of OnRspOption6262. */

@@ -33,7 +33,7 @@ struct CQarelFtdcInputOrderField
     char   OrderRef[13];      // order reference; must be larger than any used before in the session
     char   UserID[16];        // user number
     char   PriceType;         // price type code; translated to the gateway's code by the library
-    char   Direction;         // buy/sell: '0' buy, '1' sell
+    char   Direction;         // buy/sell code, '0' or '1'
     char   OffsetFlags[5];    // open/close code per leg; only the first is sent
     char   HedgeFlags[5];     // speculation/hedge code per leg; only the first is sent
     double LimitPrice;        // limit price
@@ -84,7 +84,7 @@ struct CQarelFtdcOrderField
     char   OrderRef[13];               // order reference
     char   UserID[16];                 // user number
     char   PriceType;                  // price type code
-    char   Direction;                  // buy/sell: '0' buy, '1' sell
+    char   Direction;                  // buy/sell code, '0' or '1'
     char   OffsetFlags[5];             // open/close code in the first character
     char   HedgeFlags[5];              // speculation/hedge code in the first character
     double LimitPrice;                 // order price
@@ -148,7 +148,7 @@ struct CQarelFtdcTradeField
     char   UserID[16];               // left empty by the library
     char   ExchangeID[9];            // exchange of the instrument
     char   TradeID[21];              // exchange's trade number
-    char   Direction;                // buy/sell: '0' buy, '1' sell
+    char   Direction;                // buy/sell code, '0' or '1'
     char   ExchangeOrderID[21];      // exchange's order number of the order that traded
     char   MemberID[11];             // left empty by the library
     char   ClientCode[11];           // trading code at the exchange
@@ -180,7 +180,7 @@ struct CQarelFtdcQueryMaxOrderVolumeField
     char BrokerID[11];     // broker code
     char InvestorID[13];   // investor (customer) number
     char InstrumentID[81]; // instrument code; a combination instrument is allowed
-    char Direction;        // buy/sell: '0' buy, '1' sell
+    char Direction;        // buy/sell code, '0' or '1'
     char OffsetFlag;       // open/close: '0' opens, other codes close
     char HedgeFlag;        // speculation/hedge code: '1', '2' or '3'
     int  MaxVolume;        // answer: the largest volume that can be ordered

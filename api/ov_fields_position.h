@@ -77,7 +77,7 @@ struct CQarelFtdcInvestorPositionDetailField
     char   BrokerID[11];           // broker code of the login
     char   InvestorID[13];         // investor (customer) number
     char   HedgeFlag;              // speculation/hedge code: '1', '2' or '3'
-    char   Direction;              // buy/sell: '0' buy, '1' sell
+    char   Direction;              // buy/sell code, '0' or '1'
     char   OpenDate[9];            // date the position was opened
     char   TradeID[21];            // trade number of the opening trade
     int    Volume;                 // volume
@@ -115,7 +115,7 @@ struct CQarelFtdcInvestorPositionCombineDetailField
     char   TradeID[21];            // trade number of the leg
     char   InstrumentID[81];       // instrument code of the leg
     char   HedgeFlag;              // speculation/hedge code: '1', '2' or '3'
-    char   Direction;              // buy/sell: '0' buy, '1' sell
+    char   Direction;              // buy/sell code, '0' or '1'
     int    TotalAmount;            // volume
     double Margin;                 // margin
     double ExchangeMarginAmount;   // margin required by the exchange
@@ -329,7 +329,7 @@ struct CQarelFtdcEWarrantOffsetField
     char InvestorID[13];   // investor (customer) number
     char ExchangeID[9];    // exchange code
     char InstrumentID[81]; // instrument code
-    char Direction;        // buy/sell: '0' buy, '1' sell
+    char Direction;        // buy/sell code, '0' or '1'
     char HedgeFlag;        // speculation/hedge code: '1', '2' or '3'
     int  Volume;           // volume offset
 };

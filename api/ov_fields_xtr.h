@@ -55,7 +55,7 @@ struct COVInvestorOpenCombinePositionField
     char TradeID[21];            // trade number of the leg
     char InstrumentID[81];       // leg instrument
     char HedgeFlag;              // speculation/hedge code
-    char Direction;              // '0' buy, '1' sell
+    char Direction;              // buy/sell code, '0' or '1'
     int TotalAmount;             // number of lots
     double Margin;               // margin charged
     double ExchangeMarginAmount; // margin charged by the exchange
@@ -154,7 +154,7 @@ struct COVQryOptionCombStrategyField
     char InvestorID[13]; // written to the call log only
     char ExchangeID[9];  // exchange, translated to the gateway's code by the library
     char Text1[4];       // passed through as is
-    char Direction;      // '0' buy, '1' sell
+    char Direction;      // buy/sell code, '0' or '1'
     char OffsetFlags[5]; // open/close code in the first character, '0' open
 };
 
@@ -354,7 +354,7 @@ struct COVMatchOrderField
     char InstrumentID[81];      // combination instrument, "<a> <b>&<c>" built from the answer
     char OrderRef[13];          // order reference
     char UserID[16];            // user number
-    char Direction;             // '0' buy, '1' sell
+    char Direction;             // buy/sell code, '0' or '1'
     int Volume;                 // number of lots
     char LocalOrderNo[13];      // local number; filled from pushes only
     char ExchangeOrderID[21];   // the exchange's order number
