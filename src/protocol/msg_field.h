@@ -10,13 +10,9 @@
 #include <cstdint>
 
 #include "ov_fields_session.h"
+#include "protocol/func_no.h"
 
 namespace ov {
-
-// Where a record on the return queue came from (its RequestID).
-namespace Source {
-enum : int32_t { Replay = 2000, Library = 2001, Gateway = 2002 };
-}
 
 struct SOVFMsgField {
     int32_t InstanceNo;  // owning interface instance; 0 when none is known

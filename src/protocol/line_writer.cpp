@@ -1,0 +1,118 @@
+#include "protocol/line_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace ov {
+
+CLineWriter::CLineWriter(int requestId, int function)
+{
+    At(0, "R", "", requestId, function);
+}
+
+CLineWriter::CLineWriter(std::string_view field2, int function)
+{
+    At(0, "R", "", field2, function);
+}
+
+std::string& CLineWriter::Slot(size_t index)
+{
+    if (index >= kMaxFields) {
+        static thread_local std::string discard;
+        discard.clear();
+        return discard;
+    }
+    if (m_fields.size() <= index) {
+        m_fields.resize(index + 1);
+    }
+    return m_fields[index];
+}
+
+CLineWriter& CLineWriter::Fields(size_t count)
+{
+    if (count <= kMaxFields && m_fields.size() < count) {
+        m_fields.resize(count);
+    }
+    return *this;
+}
+
+void CLineWriter::Put(size_t index, char code)
+{
+    std::string& slot = Slot(index);
+    slot.clear();
+    if (code != '\0') {
+        slot.push_back(code);
+    }
+}
+
+namespace {
+template <typename T>
+std::string Decimal(T value)
+{
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof(buf), value);
+    return std::string(buf, r.ptr);
+}
+}  // namespace
+
+void CLineWriter::Put(size_t index, int value)
+{
+    Slot(index) = Decimal(value);
+}
+void CLineWriter::Put(size_t index, long value)
+{
+    Slot(index) = Decimal(value);
+}
+void CLineWriter::Put(size_t index, long long value)
+{
+    Slot(index) = Decimal(value);
+}
+void CLineWriter::Put(size_t index, unsigned value)
+{
+    Slot(index) = Decimal(value);
+}
+void CLineWriter::Put(size_t index, double value)
+{
+    Slot(index) = FormatPrice(value);
+}
+
+std::string FormatPrice(double value)
+{
+    if (std::isnan(value)) {
+        return value < 0 ? "-nan" : "nan";
+    }
+    if (std::isinf(value)) {
+        return value < 0 ? "-inf" : "inf";
+    }
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof(buf), value, std::chars_format::fixed, 6);
+    if (r.ec != std::errc()) {
+        return "0.000000";
+    }
+    return std::string(buf, r.ptr);
+}
+
+std::string CLineWriter::Build() const
+{
+    std::string line;
+    for (const auto& field : m_fields) {
+        line += field;
+        line += '|';
+    }
+    return line;
+}
+
+void CLineWriter::WriteTo(char* text, size_t size) const
+{
+    if (text == nullptr || size == 0) {
+        return;
+    }
+    const std::string line = Build();
+    const size_t limit = std::min(size - 1, kMaxLine);
+    const size_t n = std::min(line.size(), limit);
+    std::memcpy(text, line.data(), n);
+    text[n] = '\0';
+}
+
+}  // namespace ov

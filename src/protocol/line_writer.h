@@ -1,0 +1,91 @@
+// CLineWriter: builds one request line of the text protocol from fields
+// placed by their number, so that each request reads as its field table:
+//
+//     CLineWriter line(nRequestID, Func::Logout);
+//     line.At(4, p->BrokerID, login.ProductInfo, p->UserID, login.Password);
+//     line.WriteTo(msg.Text);   // "R||7|6061|0001|other#OVF|8001|pw|"
+//
+// Field 0 is "R", field 1 stays empty (the bridge puts the host's MAC text
+// there), field 2 is the request ID, field 3 the function. A value is written
+// by its type: a text up to its NUL (a char array never past its end), an int
+// in decimal, a double with six decimals (whatever the host's locale), a char
+// as one character, and a NUL char as an empty field. Fields not given are
+// empty; the line ends with '|' after its last field and is cut to what a
+// message record holds.
+//
+// A local object of the calling thread; nothing is shared.
+#pragma once
+
+#include <array>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ov {
+
+class CLineWriter {
+public:
+    static constexpr size_t kMaxFields = 64;
+    static constexpr size_t kMaxLine = 2048;
+
+    // A request line: "R", empty, the request ID, the function.
+    CLineWriter(int requestId, int function);
+    // Field 2 as given (for example "0" or empty) rather than a number.
+    CLineWriter(std::string_view field2, int function);
+
+    // Places values into consecutive fields from `index` on.
+    template <typename... Values>
+    CLineWriter& At(size_t index, const Values&... values)
+    {
+        (Put(index++, values), ...);
+        return *this;
+    }
+
+    // Makes the line at least `count` fields long (trailing empty fields).
+    CLineWriter& Fields(size_t count);
+
+    [[nodiscard]] std::string Build() const;
+    // Writes the line and a NUL into a record's text, cut to fit.
+    template <size_t N>
+    void WriteTo(char (&text)[N]) const
+    {
+        WriteTo(text, N);
+    }
+    void WriteTo(char* text, size_t size) const;
+
+private:
+    std::string& Slot(size_t index);
+    // Runtime texts (std::string, const char*) arrive here; char arrays take
+    // the overload below, which never reads past the array.
+    void Put(size_t index, std::string_view text) { Slot(index).assign(text); }
+    template <size_t N>
+    void Put(size_t index, const char (&text)[N])
+    {
+        size_t n = 0;
+        while (n < N && text[n] != '\0') {
+            ++n;
+        }
+        Slot(index).assign(text, n);
+    }
+    template <size_t N>
+    void Put(size_t index, char (&text)[N])
+    {
+        Put(index, static_cast<const char(&)[N]>(text));
+    }
+    void Put(size_t index, char code);
+    void Put(size_t index, int value);
+    void Put(size_t index, long value);
+    void Put(size_t index, long long value);
+    void Put(size_t index, unsigned value);
+    void Put(size_t index, double value);
+
+    std::vector<std::string> m_fields;
+};
+
+// The text of a double as "%f" writes it: six decimals, '.' always.
+std::string FormatPrice(double value);
+
+}  // namespace ov

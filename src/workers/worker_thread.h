@@ -1,0 +1,52 @@
+// CWorkerThread: the common loop of the library's worker threads. Until its
+// stop request: pop one message from its queue (waiting at most 100 ms),
+// borrow the message's instance from the registry (a message of a released
+// instance is dropped), and hand both to Handle on this thread. Messages of
+// one queue are handled one at a time, in queue order.
+//
+// Owned by the registry, which starts the threads once and stops them at
+// unload.
+#pragma once
+
+#include "foundation/thread_base.h"
+#include "workers/instance_host.h"
+
+namespace ov {
+
+class CWorkerThread : public CThreadBase {
+public:
+    CWorkerThread(const char* name, IInstanceRegistry& registry, int queue)
+        : CThreadBase(name), m_registry(registry), m_queue(queue)
+    {}
+
+protected:
+    void Run() override
+    {
+        while (!StopRequested()) {
+            CMsgQueue* queue = m_registry.Queues().Get(m_queue);
+            if (queue == nullptr) {
+                return;
+            }
+            m_msg = SOVFMsgField{};
+            if (!queue->Pop(&m_msg, kPopWaitMs)) {
+                continue;
+            }
+            InstanceRef instance = m_registry.FindByInstance(m_msg.InstanceNo);
+            if (!instance) {
+                continue;  // released meanwhile: dropped
+            }
+            Handle(*instance, m_msg);
+        }
+    }
+
+    // Handles one message of a live instance; may change the message.
+    virtual void Handle(IInstanceHost& instance, SOVFMsgField& msg) = 0;
+
+    IInstanceRegistry& m_registry;
+
+private:
+    const int m_queue;
+    SOVFMsgField m_msg{};
+};
+
+}  // namespace ov
