@@ -1,4 +1,5 @@
 #include "foundation/api_log.h"
+#include "foundation/init_order.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -8,7 +9,7 @@
 
 namespace ov {
 
-CAPILog g_ApiLog;
+CAPILog g_ApiLog OV_EARLY_GLOBAL;
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "foundation/gbk.h"
+#include "foundation/init_order.h"
 #include "transport/ext_modules.h"
 #include "transport/gateway_settings.h"
 #include "transport/host_identity.h"
@@ -26,10 +27,10 @@ struct STransport {
 };
 
 // Built by InitSystem, taken down by CleanUp; neither overlaps other calls.
-std::unique_ptr<STransport> g_transport;
+std::unique_ptr<STransport> g_transport OV_EARLY_GLOBAL;
 std::atomic<uint32_t> g_clientId1{0};
 std::atomic<uint32_t> g_clientId2{0};
-std::string g_macText;
+std::string g_macText OV_EARLY_GLOBAL;
 
 CSpxSocket* Connection(int connection, int* error, int outOfRange = Err::BadConnection)
 {
