@@ -1,0 +1,270 @@
+// CTraderDataMgr: one interface instance's memory. It keeps the registered
+// front and name-server addresses, the front in use, the login information
+// and its login key, the trading day and exchange times, the twelve tables
+// of reference data, orders and trades, the combination-position map, the
+// flow file with its counters and sequence marks, and the locks that guard
+// them. It has no thread of its own.
+//
+// Ownership: the interface instance creates its data manager and deletes
+// it; the context's instance block, callbacks and queues belong to others
+// and outlive it. The data manager owns its tables, their records and the
+// flow-file queue.
+//
+// Threads: registration and request methods call it on the application's
+// threads; the connect, trade request, query, decoder, return and flow
+// threads call it too. The tables lock themselves; every other member is
+// guarded by its own critical section or is a single atomic word. Accessors
+// of values that another thread may rewrite return copies.
+//
+// Lock order: the push lock (PushLock) is taken before any table lock and
+// never while one is held; no two table locks are held at once; no
+// operation here holds two of the critical sections at once.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "OVTradeAPI.h"
+#include "datamgr/internal_records.h"
+#include "datamgr/tables.h"
+#include "foundation/index_file_queue.h"
+#include "foundation/locks.h"
+#include "protocol/instance_info.h"
+#include "protocol/msg_field.h"
+#include "protocol/trader_queues.h"
+
+namespace ov {
+
+// What the data manager is given by its interface instance. None of the
+// pointers is owned; info and callbacks must be set, queues may be NULL
+// (nothing is then queued).
+struct SDataMgrContext {
+    SApiInstanceInfo* info = nullptr;
+    SInstanceCallbacks* callbacks = nullptr;
+    CTraderQueues* queues = nullptr;
+    std::string flowPath;  // directory of the log and flow files
+};
+
+// The legs of each open combination position, by position number.
+using CCombPositionMap = std::map<SCombPositionKey, std::vector<OrvantisAPI::COVInvestorOpenCombinePositionField>>;
+
+class CTraderDataMgr {
+public:
+    explicit CTraderDataMgr(const SDataMgrContext& context);
+    // Closes the flow file first, which writes its buffered records.
+    virtual ~CTraderDataMgr();
+    CTraderDataMgr(const CTraderDataMgr&) = delete;
+    CTraderDataMgr& operator=(const CTraderDataMgr&) = delete;
+
+    // ---------------------------------------------------------------- context
+    [[nodiscard]] SApiInstanceInfo& Info() const { return *m_pInstanceInfo; }
+    [[nodiscard]] SInstanceCallbacks& Callbacks() const { return *m_pCallbacks; }
+    [[nodiscard]] CTraderQueues* Queues() const { return m_pQueues; }
+
+    // ------------------------------------------------------- instance state
+    // State is written under csState; GetState reads its low byte.
+    void SetState(int state);
+    [[nodiscard]] int GetState() const;
+    // SessionNo := sessionNo; LoginText := text, at most 400 characters.
+    void SetSessionInfo(int sessionNo, const char* text);
+    [[nodiscard]] std::string LoginText() const;
+
+    // The front in use (written by the connect step).
+    [[nodiscard]] SOVFFrontAddressField CurrentFront() const;
+    void SetCurrentFront(const SOVFFrontAddressField& front);
+
+    // Copies the record and makes its LoginKey ("broker|product|user|password",
+    // cut to 128 characters). The key in the given record is ignored.
+    void SetLoginInfo(const SLoginInfo& info);
+    [[nodiscard]] SLoginInfo LoginInfo() const;
+    [[nodiscard]] std::string LoginKey() const;
+
+    // The trading day and exchange times (filled by the login synchronisation).
+    [[nodiscard]] STradingTimes TradingTimes() const;
+    void SetTradingTimes(const STradingTimes& times);
+    [[nodiscard]] std::string TradingDay() const;
+
+    // The fifth character of field 17 of the login answer.
+    [[nodiscard]] char GetLoginAnswerFlag() const { return m_cLoginAnswerFlag.load(); }
+    void SetLoginAnswerFlag(char flag) { m_cLoginAnswerFlag.store(flag); }
+
+    // The withdraw quota of the last quota answer (0 before one).
+    [[nodiscard]] double GetWithdrawQuota() const { return m_WithdrawQuota.load(); }
+    void SetWithdrawQuota(double quota) { m_WithdrawQuota.store(quota); }
+
+    // The flow and delivery words (see the flow and push sections).
+    [[nodiscard]] bool PrivateFirstDelivery() const { return m_bPrivateFirstDelivery.load() != 0; }
+    [[nodiscard]] bool PublicFirstDelivery() const { return m_bPublicFirstDelivery.load() != 0; }
+    [[nodiscard]] int PrivateResumeType() const { return m_nPrivateResumeType.load(); }
+    [[nodiscard]] int PublicResumeType() const { return m_nPublicResumeType.load(); }
+    [[nodiscard]] uint64_t FlowCounter() const { return m_nFlowCounter.load(); }
+    [[nodiscard]] bool FlowWriting() const { return m_bFlowWriting.load() != 0; }
+    [[nodiscard]] int PrivateFlowSeq() const { return m_nPrivateFlowSeq.load(); }
+    [[nodiscard]] int PublicFlowSeq() const { return m_nPublicFlowSeq.load(); }
+    [[nodiscard]] int PrivateSeqMark() const { return m_nPrivateSeqMark.load(); }
+    [[nodiscard]] int PublicSeqMark() const { return m_nPublicSeqMark.load(); }
+
+    // The push lock: held by the push dispatch while it applies a return to
+    // the tables, and by the request methods' reference checks.
+    [[nodiscard]] CSectionLock& PushLock() { return m_csPush; }
+
+    // ---------------------------------------------------------------- tables
+    // The table objects live as long as the data manager; they lock themselves.
+    CFrontAddressTable& FrontTable() { return m_FrontTable; }
+    CNsAddressTable& NsTable() { return m_NsTable; }
+    CExchangeInfoTable& ExchangeTable();
+    CInstrumentInfoTable& InstrumentTable();
+    CTradingCodeTable& TradingCodeTable();
+    CAccountInfoTable& AccountTable();
+    COrderTable& OrderTable() { return m_OrderTable; }
+    CExecOrderTable& ExecOrderTable() { return m_ExecOrderTable; }
+    CQuoteTable& QuoteTable() { return m_QuoteTable; }
+    CTradeTable& TradeTable() { return m_TradeTable; }
+    CMatchOrderTable& MatchOrderTable() { return m_MatchOrderTable; }
+    CTradeFlowTable& TradeFlowTable() { return m_TradeFlowTable; }
+
+    // The largest reference (as an integer) of the orders, exec-orders and
+    // quotes of this front and session; 0 when there is none. Under the push
+    // lock, so that no return is half applied meanwhile.
+    [[nodiscard]] int GetMaxOrderRef(int front, int session);
+
+    // Keeps a trade or match-order push for the replay (same key: overwritten).
+    void AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& msg);
+    // Pushes every kept message, in first-seen order, onto the return queue
+    // (3 s wait each; a message whose push times out is lost).
+    void ReplayTradeFlow();
+
+    // ------------------------------------------------------------- addresses
+    // Parse the text and add it to its table (the same text again overwrites
+    // in place). Malformed texts are stored as parsed; nothing is reported.
+    void RegisterFront(const char* address);
+    void RegisterNameServer(const char* address);
+    void RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info);
+    [[nodiscard]] OrvantisAPI::COVPortalUserInfoField PortalUserInfo() const;
+
+    // ----------------------------------------- local answers and look-ups
+    // Queues a local error answer for a request that is not sent: a copy of
+    // msg with ErrorID := code, ErrorMsg := the code's text (funcName in
+    // place of "%s") and an empty Text, on answerQueue (TQ_QRY_RSP for a
+    // query function, TQ_TRADE_RSP for a trade function) with a 100 ms wait.
+    // Returns -code, also when the answer could not be queued.
+    int RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue);
+    // The text of a reject code, with funcName in place of "%s".
+    static std::string RejectText(int code, const char* funcName);
+
+    // Answers an instrument query from the instrument table: one
+    // OnRspQryInstrument per selected instrument (the last flagged), or one
+    // with no record, and one call-log line. Decoder thread.
+    void AnswerQryInstrument(const SOVFMsgField& msg);
+
+    // The conditional-order status code for the gateway's two characters.
+    static char MapCondOrderStatus(char c, char c2);
+
+    // Look-ups for the request builders and decoders; "" when unknown.
+    [[nodiscard]] std::string GetInstrumentExchangeCode(const char* instrumentID);
+    [[nodiscard]] std::string GetInstrumentProductID(const char* instrumentID);
+    [[nodiscard]] std::string GetInstrumentExchangeInstID(const char* instrumentID);
+    [[nodiscard]] std::string GetExchangeCodeByID(const char* exchangeID);
+    [[nodiscard]] std::string GetExchangeNoByCode(const char* exchangeCode);
+    // The trading code at the exchange of this gateway code: of kind
+    // hedgeFlag, or of kind '1' in system mode 3.
+    [[nodiscard]] std::string GetClientID(const char* exchangeCode, char hedgeFlag);
+
+    // The combination-position map (filled by the open-combination-position
+    // query, emptied at each login).
+    void AddCombPosition(const SCombPositionKey& key, const OrvantisAPI::COVInvestorOpenCombinePositionField& leg);
+    // Names every combination "<strategy> <leg1>&<leg2>..." (legs by LegID),
+    // stored in its first leg's CombInstrumentID.
+    void BuildCombInstrumentNames();
+    [[nodiscard]] std::string GetCombInstrumentName(const SCombPositionKey& key) const;
+    bool CopyCombPositions(CCombPositionMap& out) const;
+    void ClearCombPositions();
+
+    // The user-product URL record (all zero until set).
+    [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const;
+    void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info);
+
+    // ======================================== front connection and portal
+    // (operations of the portal switch list and the front connection)
+
+    // ================================================ login synchronisation
+    // (operations of the synchronisation chain run after a login)
+
+    // ===================================================== flow file and resume
+    // (subscription, flow writing, replay and the post-login queries)
+
+    // ============================================= push dispatch and returns
+    // (dispatch, delivery filter, return and notice decoders)
+
+private:
+    // Members, in the order in which they are built.
+    SApiInstanceInfo* m_pInstanceInfo;
+    SInstanceCallbacks* m_pCallbacks;
+    CTraderQueues* m_pQueues;
+    std::string m_flowPath;
+
+    // Flow and delivery words: single words read and written by several
+    // threads without a lock.
+    std::atomic<uint8_t> m_bPrivateFirstDelivery{1};
+    std::atomic<uint8_t> m_bPublicFirstDelivery{1};
+    std::atomic<int32_t> m_nPrivateResumeType{0};
+    std::atomic<int32_t> m_nPublicResumeType{0};
+    std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record
+    std::atomic<int32_t> m_nPrivateFlowSeq{0};
+    std::atomic<int32_t> m_nPublicFlowSeq{0};
+    std::atomic<int32_t> m_nPrivateSeqMark{0};
+    std::atomic<int32_t> m_nPublicSeqMark{0};
+    std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
+
+    CIndexFileQueue m_FlowFile;
+
+    OrvantisAPI::COVPortalUserInfoField m_PortalUserInfo{};  // csFront
+    SOVFFrontAddressField m_CurrentFront{};                  // csFront
+    SLoginInfo m_LoginInfo{};                                // csLoginInfo
+    STradingTimes m_TradingTimes{};                          // csTradingTimes
+
+    CFrontAddressTable m_FrontTable{5};
+    CNsAddressTable m_NsTable{5};
+    CExchangeInfoTable m_ExchangeTable{10};
+    CInstrumentInfoTable m_InstrumentTable{1000};
+    CTradingCodeTable m_TradingCodeTable{10};
+    CAccountInfoTable m_AccountTable{20};
+    COrderTable m_OrderTable{500};
+    CExecOrderTable m_ExecOrderTable{500};
+    CQuoteTable m_QuoteTable{500};
+    CTradeTable m_TradeTable{300};
+    CMatchOrderTable m_MatchOrderTable{300};
+    CTradeFlowTable m_TradeFlowTable{600};
+
+    CCombPositionMap m_CombPositionMap;  // csCombPosition
+
+    mutable CSectionLock m_csFront;
+    mutable CSectionLock m_csLoginInfo;
+    mutable CSectionLock m_csExchange;
+    mutable CSectionLock m_csInstrument;
+    mutable CSectionLock m_csTradingCode;
+    mutable CSectionLock m_csAccount;
+    mutable CSectionLock m_csState;
+    mutable CSectionLock m_csPush;
+    mutable CSectionLock m_csProductUrl;
+    mutable CSectionLock m_csCombPosition;
+    mutable CSectionLock m_csTradingTimes;
+
+    std::atomic<char> m_cLoginAnswerFlag{0};
+    std::atomic<double> m_WithdrawQuota{0.0};
+    OrvantisAPI::COVUserProductUrlField m_UserProductUrl{};  // csProductUrl
+    CMutexEvent m_PortalEvent;                               // signalled when the portal library has answered
+
+    // ============================ members: front connection and portal
+
+    // ================================ members: login synchronisation
+
+    // ================================= members: flow file and resume
+
+    // ============================= members: push dispatch and returns
+};
+
+}  // namespace ov

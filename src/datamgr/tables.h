@@ -1,0 +1,122 @@
+// The data manager's twelve tables: each names its record, its initial
+// reservation and how its key is made, and a few add a search that does not
+// use the key. Locking and ownership are those of CMemTableByIndex.
+//
+// Composed keys are fixed-format texts (CKeyText), so that the index orders
+// orders by front, then session, then reference, and that a reference of
+// "7" and one of "007" are the same order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "OVTradeAPI.h"
+#include "datamgr/internal_records.h"
+#include "datamgr/mem_table.h"
+
+namespace ov {
+
+// Builds a composed key text in a 121-byte buffer, part after part:
+//   I(n)        n as "%09d", exactly 9 characters: a longer number keeps its
+//               first nine, a short negative one its sign ("-00000005");
+//   T(text, w)  the text right-aligned in w characters, padded with '0'; a
+//               longer text is written whole and the next part starts w
+//               characters on, over its excess;
+//   C(c)        the one character.
+// A part that does not fit the room left is dropped.
+class CKeyText {
+public:
+    static constexpr size_t kSize = 121;
+
+    CKeyText& I(int n);
+    CKeyText& T(const char* text, size_t width);
+    CKeyText& C(char c);
+    // The buffer up to its first NUL.
+    [[nodiscard]] std::string Text() const;
+
+private:
+    char m_buffer[kSize] = {};
+    size_t m_pos = 0;
+};
+
+class CFrontAddressTable final : public CMemTableByIndex<SOVFFrontAddressField> {
+public:
+    explicit CFrontAddressTable(int reservation = 5) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const SOVFFrontAddressField& r) const override;
+};
+
+class CNsAddressTable final : public CMemTableByIndex<SOVFNsAddressField> {
+public:
+    explicit CNsAddressTable(int reservation = 5) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const SOVFNsAddressField& r) const override;
+};
+
+class CExchangeInfoTable final : public CMemTableByIndex<SOVFExchangeInfoField> {
+public:
+    explicit CExchangeInfoTable(int reservation = 10) : CMemTableByIndex(reservation) {}
+    // Keyed by the gateway's exchange code.
+    [[nodiscard]] std::string MakeKey(const SOVFExchangeInfoField& r) const override;
+    // The first exchange in key order whose interface ExchangeID is `id`.
+    [[nodiscard]] std::optional<SOVFExchangeInfoField> FindByExchangeID(const char* id) const;
+    // The first exchange in key order whose exchange number is `exchangeNo`.
+    [[nodiscard]] std::optional<SOVFExchangeInfoField> FindByExchangeNo(const char* exchangeNo) const;
+};
+
+class CInstrumentInfoTable final : public CMemTableByIndex<SOVFInstrInfoField> {
+public:
+    explicit CInstrumentInfoTable(int reservation = 1000) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const SOVFInstrInfoField& r) const override;
+};
+
+class CTradingCodeTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcTradingCodeField> {
+public:
+    explicit CTradingCodeTable(int reservation = 10) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcTradingCodeField& r) const override;
+};
+
+class CAccountInfoTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcAccountregisterField> {
+public:
+    explicit CAccountInfoTable(int reservation = 20) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcAccountregisterField& r) const override;
+};
+
+class COrderTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcOrderField> {
+public:
+    explicit COrderTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcOrderField& r) const override;
+    // The first order in key order with this exchange and exchange order number.
+    [[nodiscard]] std::optional<OrvantisAPI::CQarelFtdcOrderField> FindBySysID(const char* exchange,
+                                                                               const char* sysID) const;
+};
+
+class CExecOrderTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcExecOrderField> {
+public:
+    explicit CExecOrderTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcExecOrderField& r) const override;
+};
+
+class CQuoteTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcQuoteField> {
+public:
+    explicit CQuoteTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcQuoteField& r) const override;
+};
+
+class CTradeTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcTradeField> {
+public:
+    explicit CTradeTable(int reservation = 300) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcTradeField& r) const override;
+};
+
+class CMatchOrderTable final : public CMemTableByIndex<OrvantisAPI::COVMatchOrderField> {
+public:
+    explicit CMatchOrderTable(int reservation = 300) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] std::string MakeKey(const OrvantisAPI::COVMatchOrderField& r) const override;
+};
+
+class CTradeFlowTable final : public CMemTableByIndex<SOVFTradeFlowField, STradeFlowKey> {
+public:
+    explicit CTradeFlowTable(int reservation = 600) : CMemTableByIndex(reservation) {}
+    [[nodiscard]] STradeFlowKey MakeKey(const SOVFTradeFlowField& r) const override { return r.Key; }
+};
+
+}  // namespace ov
