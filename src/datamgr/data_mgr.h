@@ -265,6 +265,43 @@ private:
     // ================================= members: flow file and resume
 
     // ============================= members: push dispatch and returns
+
+    // ================================================================ answers
+    // What the trade-answer decoders change in the login information.
+public:
+    // Password := the new password (at most 40 characters). LoginKey keeps
+    // the password that the connection logged in with: it is not rebuilt.
+    void SetLoginPassword(const char* password)
+    {
+        CSectionLockGuard guard(&m_csLoginInfo);
+        CopyAnswerText(m_LoginInfo.Password, password);
+    }
+    // The trading account's password after a change (empty until one).
+    void SetTradingAccountPassword(const char* password)
+    {
+        CSectionLockGuard guard(&m_csLoginInfo);
+        CopyAnswerText(m_TradingAccountPassword, password);
+    }
+    [[nodiscard]] std::string TradingAccountPassword() const
+    {
+        CSectionLockGuard guard(&m_csLoginInfo);
+        return m_TradingAccountPassword;
+    }
+
+private:
+    template <size_t N>
+    static void CopyAnswerText(char (&field)[N], const char* text)
+    {
+        size_t n = 0;
+        for (; text != nullptr && n + 1 < N && text[n] != '\0'; ++n) {
+            field[n] = text[n];
+        }
+        for (; n < N; ++n) {
+            field[n] = '\0';
+        }
+    }
+
+    char m_TradingAccountPassword[41] = {};  // csLoginInfo
 };
 
 }  // namespace ov
