@@ -190,11 +190,78 @@ public:
     // ======================================== front connection and portal
     // (operations of the portal switch list and the front connection)
 
+    // Finds a gateway: the first entry of the portal library's switch list
+    // when name servers are registered, else (or when the portal gives none)
+    // the first registered front that answers a test on the query
+    // connection, in registration order. Found: it becomes the current
+    // front, the state 3, and OnFrontConnected is called. Not found while any
+    // address is registered: after 500 ms the connect message is posted again.
+    // Connect thread only; the 500 ms sleep holds that thread.
+    void ConnectFront();
+    // Hands the proxy of the first name server and the hosts of the first 16
+    // to the portal library with the login-mode character. Only while the
+    // state is 0 and name servers are registered (else 0 and nothing done).
+    // The library's result: 0 when it took them. Application thread (Init).
+    int InitPortal();
+    // Ends this instance's use of the portal library once InitPortal has run
+    // for it. Application thread (Release).
+    void ExitPortal();
+
     // ================================================ login synchronisation
     // (operations of the synchronisation chain run after a login)
 
+    // The steps of the chain, run one after another by the login handler on
+    // the trade request thread, each a synchronous exchange on the trade
+    // connection: 0, or the transport's code or the gateway's error number.
+    int QuerySystemParams();      // 9901: FrontNo, SysMode, Pa5457
+    int QueryExchanges();         // 6038: the exchange table
+    int QueryTradingTimes();      // 6030, 6037: trading day, login and exchange times
+    int QueryInstruments();       // 6168, 6105, 6018: the instrument table
+    int QueryTradingCodes();      // 6040: the trading-code table
+    int QueryAccountRegisters();  // 6042: the account table (never fails a login)
+    // After an accepted login: the steps above, then the flow resume with
+    // the post-login queries. nullptr when all went through; else the GBK
+    // text that the login answer carries (ErrorID 1) for the first step that
+    // failed, and the later steps have not run. The state is not changed.
+    const char* SynchroniseAfterLogin(const SOVFMsgField& loginAnswer);
+    // 6052 on `connection`: a "Y" answer stores field 4 as the withdraw
+    // quota. false only for a transport error. Query request thread.
+    bool QueryWithdrawQuota(int connection);
+
     // ===================================================== flow file and resume
     // (subscription, flow writing, replay and the post-login queries)
+
+    // which 1: the private flow's resume type; any other: the public flow's.
+    void SubscribeTopic(int resumeType, int which);
+    // "<UserID>_ov<SysMode><Pa5457>_", cut to 19 characters: the flow files
+    // are <prefix><InstanceNo>_<k>.idx/.dat in the flow directory.
+    [[nodiscard]] std::string FlowFilePrefix() const;
+    // Opens the flow file of this user, mode, flag and instance
+    // (CIndexFileQueue::kModeRead or kModeWrite).
+    bool OpenFlowFile(int mode, bool truncate);
+    // Flow thread: while flow writing is on, appends the whole record with
+    // key and sequence = the flow counter, then counts it. Always true.
+    bool WriteFlowRecord(const SOVFMsgField& msg);
+    // Start of every login: writing off, flow file closed, both
+    // first-delivery flags set, the order, exec-order, quote, trade,
+    // match-order and trade-flow tables and the combination positions emptied.
+    void ResetForLogin();
+    // Raises the flow sequence numbers and marks from field 2 ("a,b/c,d") of
+    // a push line of the public (field 1 = 1) or private (2) flow; they only
+    // grow. Trade request thread (replay) and return thread (live pushes),
+    // only while Pa5457 is 1.
+    void UpdateFlowSequences(const SOVFMsgField& msg);
+    // Last step of the login: replays the flow file of the same trading day
+    // and login text onto the return queue (source 2000), or starts a fresh
+    // one, queues the login answer as the flow's first record, then queues
+    // the post-login queries. false fails the login. Trade request thread.
+    bool ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer);
+    // Pa5457 1: the 5457 resume check, then the combined-position load;
+    // otherwise the re-synchronisation queries (instrument states, orders,
+    // exec orders, match orders and trades unless the private resume type is
+    // 2, combined positions) on the query request queue, source 2001. false
+    // when the check fails or a message cannot be queued.
+    bool QueuePostLoginChain();
 
     // ============================================= push dispatch and returns
     // (dispatch, delivery filter, return and notice decoders)
@@ -259,6 +326,7 @@ private:
     CMutexEvent m_PortalEvent;                               // signalled when the portal library has answered
 
     // ============================ members: front connection and portal
+    std::atomic<bool> m_bPortalInitialised{false};  // InitPortal ran for this instance
 
     // ================================ members: login synchronisation
 
