@@ -107,6 +107,9 @@ public:
     [[nodiscard]] int PrivateSeqMark() const { return m_nPrivateSeqMark.load(); }
     [[nodiscard]] int PublicSeqMark() const { return m_nPublicSeqMark.load(); }
 
+    // The flow-file queue (opened, written and read by the flow operations).
+    [[nodiscard]] CIndexFileQueue& FlowFile() { return m_FlowFile; }
+
     // The push lock: held by the push dispatch while it applies a return to
     // the tables, and by the request methods' reference checks.
     [[nodiscard]] CSectionLock& PushLock() { return m_csPush; }

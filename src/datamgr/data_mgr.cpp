@@ -1,0 +1,209 @@
+// The data manager's construction, instance state, login information, table
+// access, the maximum-reference scan, the trade-flow replay and address
+// registration.
+#include "datamgr/data_mgr.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "datamgr/address_parser.h"
+#include "datamgr/field_text.h"
+#include "foundation/text_util.h"
+#include "protocol/row_reader.h"
+
+namespace ov {
+
+CTraderDataMgr::CTraderDataMgr(const SDataMgrContext& context)
+    : m_pInstanceInfo(context.info),
+      m_pCallbacks(context.callbacks),
+      m_pQueues(context.queues),
+      m_flowPath(context.flowPath)
+{
+    m_FlowFile.SetPath(m_flowPath.c_str());
+}
+
+CTraderDataMgr::~CTraderDataMgr()
+{
+    // The queue's buffered records reach the files before anything else goes.
+    m_FlowFile.Close();
+}
+
+void CTraderDataMgr::SetState(int state)
+{
+    CSectionLockGuard guard(&m_csState);
+    std::atomic_ref<int32_t>(m_pInstanceInfo->State).store(state);
+}
+
+int CTraderDataMgr::GetState() const
+{
+    return std::atomic_ref<int32_t>(m_pInstanceInfo->State).load() & 0xFF;
+}
+
+void CTraderDataMgr::SetSessionInfo(int sessionNo, const char* text)
+{
+    CSectionLockGuard guard(&m_csState);
+    std::atomic_ref<int32_t>(m_pInstanceInfo->SessionNo).store(sessionNo);
+    SetText(m_pInstanceInfo->LoginText, text != nullptr ? text : "");
+}
+
+std::string CTraderDataMgr::LoginText() const
+{
+    CSectionLockGuard guard(&m_csState);
+    return FieldText(m_pInstanceInfo->LoginText);
+}
+
+SOVFFrontAddressField CTraderDataMgr::CurrentFront() const
+{
+    CSectionLockGuard guard(&m_csFront);
+    return m_CurrentFront;
+}
+
+void CTraderDataMgr::SetCurrentFront(const SOVFFrontAddressField& front)
+{
+    CSectionLockGuard guard(&m_csFront);
+    m_CurrentFront = front;
+}
+
+void CTraderDataMgr::SetLoginInfo(const SLoginInfo& info)
+{
+    CSectionLockGuard guard(&m_csLoginInfo);
+    m_LoginInfo = SLoginInfo{};
+    SetText(m_LoginInfo.BrokerID, FieldView(info.BrokerID));
+    SetText(m_LoginInfo.ProductInfo, FieldView(info.ProductInfo));
+    SetText(m_LoginInfo.UserID, FieldView(info.UserID));
+    SetText(m_LoginInfo.Password, FieldView(info.Password));
+    SetText(m_LoginInfo.SecondPassword, FieldView(info.SecondPassword));
+    safe_snprintf(m_LoginInfo.LoginKey, sizeof m_LoginInfo.LoginKey, "%s|%s|%s|%s", m_LoginInfo.BrokerID,
+                  m_LoginInfo.ProductInfo, m_LoginInfo.UserID, m_LoginInfo.Password);
+}
+
+SLoginInfo CTraderDataMgr::LoginInfo() const
+{
+    CSectionLockGuard guard(&m_csLoginInfo);
+    return m_LoginInfo;
+}
+
+std::string CTraderDataMgr::LoginKey() const
+{
+    CSectionLockGuard guard(&m_csLoginInfo);
+    return FieldText(m_LoginInfo.LoginKey);
+}
+
+STradingTimes CTraderDataMgr::TradingTimes() const
+{
+    CSectionLockGuard guard(&m_csTradingTimes);
+    return m_TradingTimes;
+}
+
+void CTraderDataMgr::SetTradingTimes(const STradingTimes& times)
+{
+    CSectionLockGuard guard(&m_csTradingTimes);
+    m_TradingTimes = times;
+}
+
+std::string CTraderDataMgr::TradingDay() const
+{
+    CSectionLockGuard guard(&m_csTradingTimes);
+    return FieldText(m_TradingTimes.TradingDay);
+}
+
+// The reference-data getters keep their sections as a fence against a
+// table being handed out while another thread takes the same one; the
+// tables themselves lock every access.
+CExchangeInfoTable& CTraderDataMgr::ExchangeTable()
+{
+    CSectionLockGuard guard(&m_csExchange);
+    return m_ExchangeTable;
+}
+
+CInstrumentInfoTable& CTraderDataMgr::InstrumentTable()
+{
+    CSectionLockGuard guard(&m_csInstrument);
+    return m_InstrumentTable;
+}
+
+CTradingCodeTable& CTraderDataMgr::TradingCodeTable()
+{
+    CSectionLockGuard guard(&m_csTradingCode);
+    return m_TradingCodeTable;
+}
+
+CAccountInfoTable& CTraderDataMgr::AccountTable()
+{
+    CSectionLockGuard guard(&m_csAccount);
+    return m_AccountTable;
+}
+
+int CTraderDataMgr::GetMaxOrderRef(int front, int session)
+{
+    CSectionLockGuard guard(&m_csPush);
+    bool found = false;
+    int best = 0;
+    auto consider = [&](int front2, int session2, const auto& ref) {
+        if (front2 != front || session2 != session) {
+            return;
+        }
+        int value = ToInt(FieldView(ref));
+        if (!found || value > best) {
+            best = value;
+            found = true;
+        }
+    };
+    m_OrderTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.OrderRef); });
+    m_ExecOrderTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.ExecOrderRef); });
+    m_QuoteTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.QuoteRef); });
+    return best;
+}
+
+void CTraderDataMgr::AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& msg)
+{
+    auto record = std::make_unique<SOVFTradeFlowField>();
+    SetText(record->Key.ExchangeCode, FieldView(key.ExchangeCode));
+    SetText(record->Key.TradeID, FieldView(key.TradeID));
+    record->Msg = msg;
+    m_TradeFlowTable.Add(*record);
+}
+
+void CTraderDataMgr::ReplayTradeFlow()
+{
+    if (m_pQueues == nullptr || m_pQueues->Get(TQ_RTN) == nullptr) {
+        return;
+    }
+    // Pushed from a copy, outside the table's lock: a push may wait for the
+    // return thread, which must not then wait for this table.
+    std::vector<SOVFTradeFlowField> records = m_TradeFlowTable.Snapshot();
+    for (const SOVFTradeFlowField& r : records) {
+        m_pQueues->Push(TQ_RTN, r.Msg, kPushWaitMs);  // a time-out loses this one; the rest go on
+    }
+}
+
+void CTraderDataMgr::RegisterFront(const char* address)
+{
+    m_FrontTable.Add(ParseFrontAddress(address));
+}
+
+void CTraderDataMgr::RegisterNameServer(const char* address)
+{
+    auto record = std::make_unique<SOVFNsAddressField>(ParseNsAddress(address));
+    m_NsTable.Add(*record);
+}
+
+void CTraderDataMgr::RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
+{
+    if (info == nullptr) {
+        return;
+    }
+    CSectionLockGuard guard(&m_csFront);
+    m_PortalUserInfo = OrvantisAPI::COVPortalUserInfoField{};
+    SetText(m_PortalUserInfo.BrokerID, FieldView(info->BrokerID));
+    SetText(m_PortalUserInfo.UserID, FieldView(info->UserID));
+    m_PortalUserInfo.LoginMode = info->LoginMode;
+}
+
+OrvantisAPI::COVPortalUserInfoField CTraderDataMgr::PortalUserInfo() const
+{
+    CSectionLockGuard guard(&m_csFront);
+    return m_PortalUserInfo;
+}
+
+}  // namespace ov

@@ -1,0 +1,222 @@
+// What the data manager answers by itself: local rejects, the
+// conditional-order status mapping,
+// the code look-ups of the request builders, the combination-position map
+// and the user-product URL record.
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "datamgr/data_mgr.h"
+#include "datamgr/field_text.h"
+#include "foundation/text_util.h"
+
+namespace ov {
+
+using OrvantisAPI::COVInvestorOpenCombinePositionField;
+using OrvantisAPI::COVUserProductUrlField;
+using OrvantisAPI::CQarelFtdcTradingCodeField;
+
+std::string CTraderDataMgr::RejectText(int code, const char* funcName)
+{
+    const char* format = "";
+    switch (code) {
+    case 2:
+        format = "The request instruction of function %s over the max quantity of unhandled requests!";
+        break;
+    case 4:
+        format = "The investor does not have permission to order!";
+        break;
+    case 5:
+        format = "Function %s has not been realized!";
+        break;
+    case 6:
+        format = "The input parameters of function %s is NULL!";
+        break;
+    case 7:
+        format = "The investor does not have logined yet!";
+        break;
+    case 8:
+        format = "Function %s has illegal price!";
+        break;
+    default:  // 3 and unknown codes have no text
+        break;
+    }
+    // Put in by hand, not by printf: a function name is not a format.
+    std::string text = format;
+    size_t at = text.find("%s");
+    if (at != std::string::npos) {
+        text.replace(at, 2, funcName != nullptr ? funcName : "");
+    }
+    return text;
+}
+
+int CTraderDataMgr::RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
+{
+    auto answer = std::make_unique<SOVFMsgField>(msg);
+    answer->RspInfo.ErrorID = code;
+    SetText(answer->RspInfo.ErrorMsg, RejectText(code, funcName));
+    std::memset(answer->Text, 0, sizeof answer->Text);
+    if (m_pQueues != nullptr) {
+        m_pQueues->Push(answerQueue, *answer, kShortPushWaitMs);  // lost when the queue stays full
+    }
+    return -code;
+}
+
+char CTraderDataMgr::MapCondOrderStatus(char c, char c2)
+{
+    // Signed bytes, whatever the platform's char: GBK lead bytes fall below '0'.
+    auto s = static_cast<signed char>(c);
+    if (s < '0' || s > 'd') {
+        return '1';
+    }
+    switch (s) {
+    case '0':
+        return '0';
+    case '2':
+        switch (c2) {
+        case '3':
+            return '4';
+        case '5':
+            return '6';
+        default:  // '0' and any other
+            return '3';
+        }
+    case '3':
+        switch (c2) {
+        case '2':
+            return '5';
+        case '6':
+            return '7';
+        case '7':
+            return '8';
+        default:
+            return '2';
+        }
+    case 'd':
+        return '2';
+    default:
+        return '1';
+    }
+}
+
+std::string CTraderDataMgr::GetInstrumentExchangeCode(const char* instrumentID)
+{
+    auto probe = std::make_unique<SOVFInstrInfoField>();
+    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
+    auto found = m_InstrumentTable.Find(*probe);
+    return found ? FieldText(found->ExchangeCode) : std::string();
+}
+
+std::string CTraderDataMgr::GetInstrumentProductID(const char* instrumentID)
+{
+    auto probe = std::make_unique<SOVFInstrInfoField>();
+    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
+    auto found = m_InstrumentTable.Find(*probe);
+    return found ? FieldText(found->Instrument.ProductID) : std::string();
+}
+
+std::string CTraderDataMgr::GetInstrumentExchangeInstID(const char* instrumentID)
+{
+    auto probe = std::make_unique<SOVFInstrInfoField>();
+    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
+    auto found = m_InstrumentTable.Find(*probe);
+    return found ? FieldText(found->Instrument.ExchangeInstrumentID) : std::string();
+}
+
+std::string CTraderDataMgr::GetExchangeCodeByID(const char* exchangeID)
+{
+    char id[9] = {};
+    SetText(id, exchangeID != nullptr ? exchangeID : "");
+    auto found = m_ExchangeTable.FindByExchangeID(id);
+    return found ? FieldText(found->ExchangeCode) : std::string();
+}
+
+std::string CTraderDataMgr::GetExchangeNoByCode(const char* exchangeCode)
+{
+    SOVFExchangeInfoField probe{};
+    SetText(probe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
+    auto found = m_ExchangeTable.Find(probe);
+    return found ? FieldText(found->ExchangeNo) : std::string();
+}
+
+std::string CTraderDataMgr::GetClientID(const char* exchangeCode, char hedgeFlag)
+{
+    SOVFExchangeInfoField exchangeProbe{};
+    SetText(exchangeProbe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
+    auto exchange = m_ExchangeTable.Find(exchangeProbe);
+
+    CQarelFtdcTradingCodeField probe{};
+    if (exchange) {
+        SetText(probe.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
+    }
+    // In system mode 3 the gateway keeps one trading code per exchange.
+    bool plainCodes = std::atomic_ref<int32_t>(m_pInstanceInfo->SysMode).load() == 3;
+    probe.ClientCodeType = plainCodes ? '1' : hedgeFlag;
+    auto found = m_TradingCodeTable.Find(probe);
+    return found ? FieldText(found->ClientCode) : std::string();
+}
+
+void CTraderDataMgr::AddCombPosition(const SCombPositionKey& key, const COVInvestorOpenCombinePositionField& leg)
+{
+    CSectionLockGuard guard(&m_csCombPosition);
+    m_CombPositionMap[key].push_back(leg);
+}
+
+void CTraderDataMgr::BuildCombInstrumentNames()
+{
+    CSectionLockGuard guard(&m_csCombPosition);
+    for (auto& [key, legs] : m_CombPositionMap) {
+        if (legs.empty()) {
+            continue;
+        }
+        // Legs of equal number keep the order in which they arrived.
+        std::stable_sort(legs.begin(), legs.end(), [](const auto& a, const auto& b) { return a.LegID < b.LegID; });
+        std::string name(std::string_view(key.StrategyCode, strnlen(key.StrategyCode, sizeof key.StrategyCode - 1)));
+        name += ' ';
+        name += FieldView(legs[0].InstrumentID);
+        for (size_t i = 1; i < legs.size(); ++i) {
+            name += '&';
+            name += FieldView(legs[i].InstrumentID);
+        }
+        SetText(legs[0].CombInstrumentID, name);  // cut at 80 characters
+    }
+}
+
+std::string CTraderDataMgr::GetCombInstrumentName(const SCombPositionKey& key) const
+{
+    CSectionLockGuard guard(&m_csCombPosition);
+    auto it = m_CombPositionMap.find(key);
+    if (it == m_CombPositionMap.end() || it->second.empty()) {
+        return std::string();
+    }
+    return FieldText(it->second.front().CombInstrumentID);
+}
+
+bool CTraderDataMgr::CopyCombPositions(CCombPositionMap& out) const
+{
+    CSectionLockGuard guard(&m_csCombPosition);
+    out = m_CombPositionMap;
+    return true;
+}
+
+void CTraderDataMgr::ClearCombPositions()
+{
+    CSectionLockGuard guard(&m_csCombPosition);
+    m_CombPositionMap.clear();
+}
+
+COVUserProductUrlField CTraderDataMgr::GetUserProductUrlInfo() const
+{
+    CSectionLockGuard guard(&m_csProductUrl);
+    return m_UserProductUrl;
+}
+
+void CTraderDataMgr::SetUserProductUrlInfo(const COVUserProductUrlField& info)
+{
+    CSectionLockGuard guard(&m_csProductUrl);
+    m_UserProductUrl = info;
+}
+
+}  // namespace ov

@@ -1,0 +1,152 @@
+// Key functions and the searches of the data manager's tables.
+#include "datamgr/tables.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+#include "datamgr/field_text.h"
+#include "protocol/row_reader.h"
+
+namespace ov {
+
+bool operator<(const STradeFlowKey& a, const STradeFlowKey& b)
+{
+    int c = std::strncmp(a.ExchangeCode, b.ExchangeCode, sizeof a.ExchangeCode);
+    if (c != 0) {
+        return c < 0;
+    }
+    // By value: the gateway writes trade numbers with and without blanks or
+    // zeros in front, and they name the same trade.
+    return ToInt(FieldView(a.TradeID)) < ToInt(FieldView(b.TradeID));
+}
+
+CKeyText& CKeyText::I(int n)
+{
+    constexpr size_t kWidth = 9;
+    if (m_pos + kWidth + 1 > kSize) {
+        return *this;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%09d", n);
+    // Exactly nine characters and no terminator: a longer number keeps its
+    // first nine, and whatever follows in the buffer stays.
+    std::memcpy(m_buffer + m_pos, digits, kWidth);
+    m_pos += kWidth;
+    return *this;
+}
+
+CKeyText& CKeyText::T(const char* text, size_t width)
+{
+    if (m_pos + width >= kSize) {
+        return *this;
+    }
+    std::string_view s = text != nullptr ? std::string_view(text) : std::string_view();
+    char* out = m_buffer + m_pos;
+    size_t room = kSize - 1 - m_pos;
+    if (s.size() < width) {
+        size_t pad = width - s.size();
+        std::memset(out, '0', pad);
+        std::memcpy(out + pad, s.data(), s.size());
+        out[width] = '\0';
+    } else {
+        // Written whole (as far as the buffer goes); the next part starts at
+        // the width and overwrites the excess.
+        size_t n = s.size() < room ? s.size() : room;
+        std::memcpy(out, s.data(), n);
+        out[n] = '\0';
+    }
+    m_pos += width;
+    return *this;
+}
+
+CKeyText& CKeyText::C(char c)
+{
+    if (m_pos + 1 >= kSize) {
+        return *this;
+    }
+    m_buffer[m_pos] = c;
+    m_buffer[m_pos + 1] = '\0';
+    m_pos += 1;
+    return *this;
+}
+
+std::string CKeyText::Text() const
+{
+    return std::string(m_buffer, strnlen(m_buffer, kSize));
+}
+
+std::string CFrontAddressTable::MakeKey(const SOVFFrontAddressField& r) const
+{
+    return FieldText(r.Address);
+}
+
+std::string CNsAddressTable::MakeKey(const SOVFNsAddressField& r) const
+{
+    return FieldText(r.Address);
+}
+
+std::string CExchangeInfoTable::MakeKey(const SOVFExchangeInfoField& r) const
+{
+    return FieldText(r.ExchangeCode);
+}
+
+std::optional<SOVFExchangeInfoField> CExchangeInfoTable::FindByExchangeID(const char* id) const
+{
+    return FindFirstInKeyOrder([id](const SOVFExchangeInfoField& r) { return FieldEquals(r.Exchange.ExchangeID, id); });
+}
+
+std::optional<SOVFExchangeInfoField> CExchangeInfoTable::FindByExchangeNo(const char* exchangeNo) const
+{
+    return FindFirstInKeyOrder(
+        [exchangeNo](const SOVFExchangeInfoField& r) { return FieldEquals(r.ExchangeNo, exchangeNo); });
+}
+
+std::string CInstrumentInfoTable::MakeKey(const SOVFInstrInfoField& r) const
+{
+    return FieldText(r.Instrument.InstrumentID);
+}
+
+std::string CTradingCodeTable::MakeKey(const OrvantisAPI::CQarelFtdcTradingCodeField& r) const
+{
+    return CKeyText().T(FieldText(r.ExchangeID).c_str(), 9).C(r.ClientCodeType).Text();
+}
+
+std::string CAccountInfoTable::MakeKey(const OrvantisAPI::CQarelFtdcAccountregisterField& r) const
+{
+    return FieldText(r.BankID);
+}
+
+std::string COrderTable::MakeKey(const OrvantisAPI::CQarelFtdcOrderField& r) const
+{
+    return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.OrderRef).c_str(), 13).Text();
+}
+
+std::optional<OrvantisAPI::CQarelFtdcOrderField> COrderTable::FindBySysID(const char* exchange, const char* sysID) const
+{
+    return FindFirstInKeyOrder([exchange, sysID](const OrvantisAPI::CQarelFtdcOrderField& r) {
+        return FieldEquals(r.ExchangeID, exchange) && FieldEquals(r.ExchangeOrderID, sysID);
+    });
+}
+
+std::string CExecOrderTable::MakeKey(const OrvantisAPI::CQarelFtdcExecOrderField& r) const
+{
+    return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.ExecOrderRef).c_str(), 13).Text();
+}
+
+std::string CQuoteTable::MakeKey(const OrvantisAPI::CQarelFtdcQuoteField& r) const
+{
+    return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.QuoteRef).c_str(), 13).Text();
+}
+
+std::string CTradeTable::MakeKey(const OrvantisAPI::CQarelFtdcTradeField& r) const
+{
+    return CKeyText().T(FieldText(r.ExchangeID).c_str(), 9).T(FieldText(r.TradeID).c_str(), 21).Text();
+}
+
+std::string CMatchOrderTable::MakeKey(const OrvantisAPI::COVMatchOrderField& r) const
+{
+    return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.OrderRef).c_str(), 13).Text();
+}
+
+}  // namespace ov

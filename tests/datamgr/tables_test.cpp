@@ -1,0 +1,222 @@
+// The data manager's tables: key texts, the order of the index, overwrite
+// in place and the searches that walk the index.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "datamgr/tables.h"
+#include "foundation/text_util.h"
+
+namespace ov {
+namespace {
+
+using OrvantisAPI::COVMatchOrderField;
+using OrvantisAPI::CQarelFtdcExecOrderField;
+using OrvantisAPI::CQarelFtdcOrderField;
+using OrvantisAPI::CQarelFtdcQuoteField;
+using OrvantisAPI::CQarelFtdcTradeField;
+using OrvantisAPI::CQarelFtdcTradingCodeField;
+
+CQarelFtdcOrderField Order(int front, int session, const char* ref, int volume = 0)
+{
+    CQarelFtdcOrderField o{};
+    o.FrontID = front;
+    o.SessionID = session;
+    SetText(o.OrderRef, ref);
+    o.OrderVolume = volume;
+    return o;
+}
+
+TEST(TableKeyText, Parts)
+{
+    struct SCase {
+        std::string built;
+        const char* expected;
+    } cases[] = {
+        {CKeyText().I(5).Text(), "000000005"},
+        {CKeyText().I(-5).Text(), "-00000005"},
+        {CKeyText().I(1234567890).Text(), "123456789"},  // a ten-digit number keeps its first nine
+        {CKeyText().I(-1234567890).Text(), "-12345678"},
+        {CKeyText().T("12", 13).Text(), "0000000000012"},
+        {CKeyText().T("", 4).Text(), "0000"},
+        {CKeyText().T("SHFE", 4).Text(), "SHFE"},
+        // A text longer than its width: the next part starts at the width.
+        {CKeyText().T("ABCDEF", 4).T("x", 2).Text(), "ABCD0x"},
+        {CKeyText().T("ABCDEF", 4).Text(), "ABCDEF"},
+        {CKeyText().T("SHFE", 9).C('1').Text(), "00000SHFE1"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.built, c.expected);
+    }
+}
+
+TEST(TableKeyText, PartsThatDoNotFitAreDropped)
+{
+    CKeyText key;
+    for (int i = 0; i < 13; ++i) {
+        key.I(i);
+    }
+    // Thirteen nine-character parts fill 117 characters; the fourteenth, and
+    // a text part of 4 characters, no longer fit the 121-byte buffer.
+    key.I(99).T("AB", 4);
+    std::string text = key.Text();
+    EXPECT_EQ(text.size(), 117u);
+    EXPECT_EQ(text.substr(108), "000000012");
+}
+
+TEST(TableKeys, OfEveryComposedTable)
+{
+    EXPECT_EQ(COrderTable().MakeKey(Order(1, 12345, "12")), "0000000010000123450000000000012");
+
+    CQarelFtdcTradeField trade{};
+    SetText(trade.ExchangeID, "SHFE");
+    SetText(trade.TradeID, "12345");
+    EXPECT_EQ(CTradeTable().MakeKey(trade), "00000SHFE000000000000000012345");
+
+    CQarelFtdcTradingCodeField code{};
+    SetText(code.ExchangeID, "DCE");
+    code.ClientCodeType = '1';
+    EXPECT_EQ(CTradingCodeTable().MakeKey(code), "000000DCE1");
+
+    CQarelFtdcExecOrderField exec{};
+    exec.FrontID = 2;
+    exec.SessionID = -3;
+    SetText(exec.ExecOrderRef, "9");
+    EXPECT_EQ(CExecOrderTable().MakeKey(exec), "000000002-000000030000000000009");
+
+    CQarelFtdcQuoteField quote{};
+    quote.FrontID = 1;
+    quote.SessionID = 2;
+    SetText(quote.QuoteRef, "77");
+    EXPECT_EQ(CQuoteTable().MakeKey(quote), "0000000010000000020000000000077");
+
+    COVMatchOrderField match{};
+    match.FrontID = 1;
+    match.SessionID = 2;
+    SetText(match.OrderRef, "3");
+    EXPECT_EQ(CMatchOrderTable().MakeKey(match), "0000000010000000020000000000003");
+}
+
+TEST(TableOrders, AddOverwritesInPlaceAndKeepsFirstSeenOrder)
+{
+    COrderTable table;
+    table.Add(Order(1, 1, "3", 10));
+    table.Add(Order(1, 1, "1", 20));
+    table.Add(Order(1, 1, "3", 30));  // a later state of the first order
+
+    std::vector<int> volumes;
+    table.ForEach([&](const CQarelFtdcOrderField& o) { volumes.push_back(o.OrderVolume); });
+    EXPECT_EQ(volumes, (std::vector<int>{30, 20}));
+
+    auto found = table.Find(Order(1, 1, "3"));
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->OrderVolume, 30);
+    EXPECT_FALSE(table.Find(Order(1, 2, "3")));
+}
+
+TEST(TableOrders, KeysThatCollide)
+{
+    struct SCase {
+        CQarelFtdcOrderField first, second;
+        const char* why;
+    } cases[] = {
+        {Order(1, 1, "7"), Order(1, 1, "007"), "references are zero-padded"},
+        {Order(1234567890, 1, "1"), Order(1234567899, 1, "1"), "a ten-digit front keeps nine digits"},
+    };
+    for (const auto& c : cases) {
+        COrderTable table;
+        table.Add(c.first);
+        table.Add(c.second);
+        EXPECT_EQ(table.Size(), 1u) << c.why;
+    }
+}
+
+TEST(TableOrders, FindBySysIDTakesTheFirstInKeyOrder)
+{
+    COrderTable table;
+    auto order = [](int session, const char* ref, const char* exchange, const char* sysID, int volume) {
+        CQarelFtdcOrderField o = Order(1, session, ref, volume);
+        SetText(o.ExchangeID, exchange);
+        SetText(o.ExchangeOrderID, sysID);
+        return o;
+    };
+    table.Add(order(2, "1", "SHFE", "  99", 1));  // first seen, later in key order
+    table.Add(order(1, "5", "SHFE", "  99", 2));
+    table.Add(order(1, "1", "DCE", "  99", 3));
+
+    auto found = table.FindBySysID("SHFE", "  99");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->OrderVolume, 2);
+    EXPECT_FALSE(table.FindBySysID("SHFE", "99"));
+    EXPECT_FALSE(table.FindBySysID("CZCE", "  99"));
+}
+
+TEST(TableExchanges, SearchesWalkTheIndex)
+{
+    CExchangeInfoTable table;
+    auto exchange = [](const char* code, const char* id, const char* no) {
+        SOVFExchangeInfoField e{};
+        SetText(e.ExchangeCode, code);
+        SetText(e.Exchange.ExchangeID, id);
+        SetText(e.ExchangeNo, no);
+        return e;
+    };
+    table.Add(exchange("B", "SHFE", "00000000000000000002"));
+    table.Add(exchange("A", "SHFE", "00000000000000000001"));
+
+    auto byID = table.FindByExchangeID("SHFE");
+    ASSERT_TRUE(byID);
+    EXPECT_STREQ(byID->ExchangeCode, "A");
+    auto byNo = table.FindByExchangeNo("00000000000000000002");
+    ASSERT_TRUE(byNo);
+    EXPECT_STREQ(byNo->ExchangeCode, "B");
+    EXPECT_FALSE(table.FindByExchangeID("DCE"));
+    EXPECT_FALSE(table.FindByExchangeNo(nullptr));
+}
+
+TEST(TableTradeFlow, KeysCompareNumbersByValue)
+{
+    auto key = [](const char* exchange, const char* number) {
+        STradeFlowKey k{};
+        SetText(k.ExchangeCode, exchange);
+        SetText(k.TradeID, number);
+        return k;
+    };
+    auto same = [](const STradeFlowKey& a, const STradeFlowKey& b) { return !(a < b) && !(b < a); };
+    EXPECT_TRUE(same(key("S", " 12"), key("S", "12")));
+    EXPECT_TRUE(same(key("S", "A1"), key("S", "B1")));  // no leading digits: both 0
+    EXPECT_TRUE(key("S", "9") < key("S", "10"));        // by value, not by text
+    EXPECT_TRUE(key("S", "-1") < key("S", "0"));
+    EXPECT_TRUE(key("A", "99") < key("B", "1"));  // the exchange first
+
+    CTradeFlowTable table;
+    SOVFTradeFlowField r{};
+    r.Key = key("S", " 12");
+    r.Msg.FuncNo = 1;
+    table.Add(r);
+    r.Key = key("S", "12");
+    r.Msg.FuncNo = 2;
+    table.Add(r);
+    ASSERT_EQ(table.Size(), 1u);
+    auto found = table.Find(r);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->Msg.FuncNo, 2);
+    EXPECT_STREQ(found->Key.TradeID, "12") << "the whole record is overwritten";
+}
+
+TEST(TableClear, EmptiesRecordsAndIndex)
+{
+    COrderTable table;
+    table.Add(Order(1, 1, "1"));
+    table.Add(Order(1, 1, "2"));
+    table.Clear();
+    EXPECT_EQ(table.Size(), 0u);
+    EXPECT_FALSE(table.Find(Order(1, 1, "1")));
+    table.Add(Order(1, 1, "2", 5));
+    EXPECT_EQ(table.Size(), 1u);
+    EXPECT_EQ(table.Find(Order(1, 1, "2"))->OrderVolume, 5);
+}
+
+}  // namespace
+}  // namespace ov
