@@ -75,6 +75,13 @@ public:
     // true when a line of `level` is written: level >= the configured level.
     [[nodiscard]] bool IsLevelOn(int level) const;
 
+    // true from a successful Open to Close: lets a caller skip building a
+    // line that would be dropped.
+    [[nodiscard]] bool IsOpen() const
+    {
+        return m_open.load(std::memory_order_acquire);
+    }
+
     // The slot held (0..99), -1 while closed.
     [[nodiscard]] int Slot() const;
     // The path of the file being written; empty while closed.
