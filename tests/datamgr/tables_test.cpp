@@ -2,7 +2,9 @@
 // in place and the searches that walk the index.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "datamgr/tables.h"
@@ -216,6 +218,41 @@ TEST(TableClear, EmptiesRecordsAndIndex)
     table.Add(Order(1, 1, "2", 5));
     EXPECT_EQ(table.Size(), 1u);
     EXPECT_EQ(table.Find(Order(1, 1, "2"))->OrderVolume, 5);
+}
+
+TEST(TableConcurrency, WritersAndReadersShareOneTable)
+{
+    COrderTable table;
+    table.Add(Order(1, 1, "1"));
+    constexpr int kWriters = 3;
+    constexpr int kRefs = 300;
+    std::atomic<bool> writing{true};
+    std::vector<std::thread> threads;
+    for (int w = 0; w < kWriters; ++w) {
+        // The writers add the same keys, so later copies overwrite in place.
+        threads.emplace_back([&table, w] {
+            for (int i = 2; i <= kRefs; ++i) {
+                table.Add(Order(1, 1, std::to_string(i).c_str(), w));
+                table.Update(Order(1, 1, "1"), [](CQarelFtdcOrderField& o) { ++o.TradedVolume; });
+            }
+        });
+    }
+    int misses = 0;
+    std::thread reader([&] {
+        while (writing.load()) {
+            misses += table.Find(Order(1, 1, "1")) ? 0 : 1;
+            table.ForEach([](const CQarelFtdcOrderField& r) { EXPECT_EQ(r.FrontID, 1); });
+        }
+    });
+    for (auto& t : threads) {
+        t.join();
+    }
+    writing.store(false);
+    reader.join();
+
+    EXPECT_EQ(misses, 0) << "a present key never disappears while others are added";
+    EXPECT_EQ(table.Size(), static_cast<size_t>(kRefs));
+    EXPECT_EQ(table.Find(Order(1, 1, "1"))->TradedVolume, kWriters * (kRefs - 1)) << "no update is lost";
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+// The instrument query, answered from the instrument table that the login
+// synchronisation filled: it never goes to the gateway.
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "datamgr/data_mgr.h"
+#include "datamgr/field_text.h"
+#include "protocol/call_log.h"
+
+namespace ov {
+
+using OrvantisAPI::CQarelFtdcInstrumentField;
+using OrvantisAPI::CQarelFtdcQryInstrumentField;
+using OrvantisAPI::CQarelFtdcRspInfoField;
+
+void CTraderDataMgr::AnswerQryInstrument(const SOVFMsgField& msg)
+{
+    CQarelFtdcQryInstrumentField filter{};
+    static_assert(sizeof filter <= sizeof msg.ReqData);
+    std::memcpy(&filter, msg.ReqData, sizeof filter);
+    std::string_view instrumentID = FieldView(filter.InstrumentID);
+    std::string_view exchangeID = FieldView(filter.ExchangeID);
+    std::string_view productID = FieldView(filter.ProductID);
+
+    // Copies taken under the table's lock; the application is called after
+    // it is released, so that a callback may use the library freely.
+    std::vector<CQarelFtdcInstrumentField> selected;
+    if (!IsBlankText(instrumentID)) {
+        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+            if (selected.empty() && FieldView(r.Instrument.InstrumentID) == instrumentID) {
+                selected.push_back(r.Instrument);
+            }
+        });
+    } else if (!IsBlankText(exchangeID)) {
+        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+            if (FieldView(r.Instrument.ExchangeID) == exchangeID) {
+                selected.push_back(r.Instrument);
+            }
+        });
+    } else if (!IsBlankText(productID)) {
+        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+            if (FieldView(r.Instrument.ProductID) == productID) {
+                selected.push_back(r.Instrument);
+            }
+        });
+    } else {
+        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) { selected.push_back(r.Instrument); });
+    }
+
+    CQarelFtdcRspInfoField rsp = msg.RspInfo;
+    OrvantisAPI::CQarelFtdcTraderSpi* spi = m_pCallbacks != nullptr ? m_pCallbacks->Trader() : nullptr;
+    CQarelFtdcInstrumentField last{};
+    if (selected.empty()) {
+        if (spi != nullptr) {
+            spi->OnRspQryInstrument(nullptr, &rsp, msg.RequestID, true);
+        }
+    } else {
+        for (size_t i = 0; i < selected.size(); ++i) {
+            bool isLast = i + 1 == selected.size();
+            if (spi != nullptr) {
+                spi->OnRspQryInstrument(&selected[i], &rsp, msg.RequestID, isLast);
+            }
+        }
+        last = selected.back();
+    }
+    CTraderLog::OnRspQryInstrument_Log(&last, &rsp, msg.RequestID, true);
+}
+
+}  // namespace ov
