@@ -5,6 +5,7 @@
 
 #include "datamgr/address_parser.h"
 #include "datamgr/data_mgr.h"
+#include "foundation/text_util.h"
 
 namespace ov {
 namespace {
@@ -109,6 +110,25 @@ TEST(AddressRegister, SameTextOverwritesInPlaceOtherTextAdds)
     dm.RegisterNameServer("tcp://n:1");
     dm.RegisterNameServer("tcp://n:1");
     EXPECT_EQ(dm.NsTable().Size(), 1u);
+}
+
+TEST(AddressRegister, PortalUserInfoIsCopied)
+{
+    SApiInstanceInfo info{};
+    SInstanceCallbacks callbacks;
+    CTraderDataMgr dm(SDataMgrContext{&info, &callbacks, nullptr, ""});
+    OrvantisAPI::COVPortalUserInfoField user{};
+    SetText(user.BrokerID, "0001");
+    SetText(user.UserID, "u1");
+    user.LoginMode = '2';
+    dm.RegisterPortalUserInfo(&user);
+    SetText(user.UserID, "changed");  // the caller's record is not kept
+    dm.RegisterPortalUserInfo(nullptr);
+
+    auto stored = dm.PortalUserInfo();
+    EXPECT_STREQ(stored.BrokerID, "0001");
+    EXPECT_STREQ(stored.UserID, "u1");
+    EXPECT_EQ(stored.LoginMode, '2');
 }
 
 }  // namespace
