@@ -1,0 +1,278 @@
+#include "trading/trader_api_mgr.h"
+
+#include <cstring>
+
+#include "foundation/api_log.h"
+#include "foundation/init_order.h"
+#include "foundation/text_util.h"
+#include "foundation/time_util.h"
+#include "protocol/func_no.h"
+#include "protocol/line_writer.h"
+#include "trading/trader_api_impl.h"
+#include "transport/bridge.h"
+#include "transport/transport_types.h"
+#include "workers/conn_thread.h"
+#include "workers/flow_thread.h"
+#include "workers/query_req_thread.h"
+#include "workers/query_rsp_thread.h"
+#include "workers/recv_thread.h"
+#include "workers/rtn_thread.h"
+#include "workers/trade_req_thread.h"
+#include "workers/trade_rsp_thread.h"
+
+namespace ov {
+
+using namespace transport;
+
+CTraderApiMgr g_TraderApiMgr;
+
+namespace {
+constexpr uint32_t kQueryIdleMicros = 15'000'000;
+constexpr size_t kMaxFlowPath = 259;
+}  // namespace
+
+CTraderApiMgr::CTraderApiMgr()
+{
+    for (int i = 0; i < kMaxInstances; ++i) {
+        m_freeIndexes.push_back(i);
+    }
+    m_threads[0] = std::make_unique<CTraderReqConnThread>(*this);
+    m_threads[1] = std::make_unique<CTraderReqQryThread>(*this);
+    m_threads[2] = std::make_unique<CTraderRspQryThread>(*this);
+    m_threads[3] = std::make_unique<CTraderReqTradeThread>(*this);
+    m_threads[4] = std::make_unique<CTraderRspTradeThread>(*this);
+    m_threads[5] = std::make_unique<CTraderRecvThread>(*this);
+    m_threads[6] = std::make_unique<CTraderRtnThread>(*this);
+    m_threads[7] = std::make_unique<COVFFlowThread>(*this);
+}
+
+CTraderApiMgr::~CTraderApiMgr()
+{
+    // Stop every thread before any is joined, then join them in order; the
+    // queues go only after the last thread has ended.
+    StopThreads();
+    for (auto& thread : m_threads) {
+        thread.reset();
+    }
+}
+
+void CTraderApiMgr::StartThreads()
+{
+    if (m_threadsStarted) {
+        return;
+    }
+    for (auto& thread : m_threads) {
+        thread->Start();
+    }
+    m_threadsStarted = true;
+}
+
+void CTraderApiMgr::StopThreads()
+{
+    // The receive thread first, so that no push is taken while the others end.
+    static const int kOrder[] = {5, 0, 1, 2, 3, 4, 6, 7};
+    for (int i : kOrder) {
+        if (m_threads[i]) {
+            m_threads[i]->RequestStop();
+        }
+    }
+}
+
+int CTraderApiMgr::AllocConnIndex()
+{
+    std::lock_guard<std::mutex> lock(m_freeLock);
+    if (m_freeIndexes.empty()) {
+        return kNoIndex;
+    }
+    const int index = m_freeIndexes.front();
+    m_freeIndexes.pop_front();
+    return index;
+}
+
+void CTraderApiMgr::FreeConnIndex(int index)
+{
+    if (index < 0 || index >= kMaxInstances) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_freeLock);
+    for (int free : m_freeIndexes) {
+        if (free == index) {
+            return;
+        }
+    }
+    m_freeIndexes.push_back(index);
+}
+
+CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
+{
+    std::unique_lock<std::shared_mutex> lock(m_mapLock);
+    char path[kMaxFlowPath + 1] = {};
+    safe_strncpy(path, flowPath, static_cast<int>(kMaxFlowPath));
+    if (m_instances.empty()) {
+        g_ApiLog.Open(path, "OVTradeAPI", 0, 3);
+        if (TransportInitSystem(1, &CTraderApiMgr::OnConnStateChange) != 0) {
+            g_ApiLog.Close();
+            return nullptr;
+        }
+        StartThreads();
+    }
+    SApiInstanceInfo info{};
+    info.ConnIndex = AllocConnIndex();
+    if (info.ConnIndex < 0 || info.ConnIndex >= kMaxInstances) {
+        if (m_instances.empty()) {
+            TransportCleanUp();
+            g_ApiLog.Close();
+        }
+        return nullptr;
+    }
+    info.InstanceNo = ++m_instanceCounter;
+    info.State = State::Created;
+    std::shared_ptr<CTraderApiImpl> instance;
+    try {
+        instance = std::make_shared<CTraderApiImpl>(info, path, m_queues);
+    } catch (...) {
+        --m_instanceCounter;
+        FreeConnIndex(info.ConnIndex);
+        return nullptr;
+    }
+    m_instances[info.InstanceNo] = instance;
+    m_connInstance[info.ConnIndex].store(info.InstanceNo);
+    return instance.get();
+}
+
+void CTraderApiMgr::ReleaseTraderApi(int instanceNo)
+{
+    std::shared_ptr<CTraderApiImpl> released;
+    {
+        std::unique_lock<std::shared_mutex> lock(m_mapLock);
+        auto it = m_instances.find(instanceNo);
+        if (it != m_instances.end()) {
+            const int trade = it->second->Info().ConnIndex;
+            const int query = QueryConnection(trade);
+            if (TransportGetStatus(trade) > transport::ConnState::Idle) {
+                TransportClose(trade);
+                TransportClose(query);
+                TransportStopConnect(trade);
+                if (TransportGetStatus(query) > transport::ConnState::Idle) {
+                    TransportStopConnect(query);
+                }
+            }
+            m_connInstance[trade].store(0);
+            FreeConnIndex(trade);
+            released = std::move(it->second);
+            m_instances.erase(it);
+        }
+        if (m_instances.empty()) {
+            TransportCleanUp();
+            g_ApiLog.Close();
+        }
+    }
+    // The object ends here unless a worker still holds it; then it ends as
+    // soon as that worker lets it go.
+    released.reset();
+}
+
+std::shared_ptr<CTraderApiImpl> CTraderApiMgr::Find(int instanceNo)
+{
+    std::shared_lock<std::shared_mutex> lock(m_mapLock);
+    auto it = m_instances.find(instanceNo);
+    return it == m_instances.end() ? nullptr : it->second;
+}
+
+InstanceRef CTraderApiMgr::FindByInstance(int instanceNo)
+{
+    return Find(instanceNo);
+}
+
+InstanceRef CTraderApiMgr::FindByConnIndex(int connection)
+{
+    std::shared_lock<std::shared_mutex> lock(m_mapLock);
+    for (const auto& [number, instance] : m_instances) {
+        if (instance->Info().ConnIndex == connection) {
+            return instance;
+        }
+    }
+    return nullptr;
+}
+
+int CTraderApiMgr::FindInstanceByConnIndex(int connection)
+{
+    if (connection < 0 || connection >= kMaxInstances) {
+        return 0;
+    }
+    return m_connInstance[connection].load();
+}
+
+int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
+{
+    const uint32_t now = micro_ticks();
+    {
+        std::shared_lock<std::shared_mutex> lock(m_mapLock);
+        for (const auto& entry : m_instances) {
+            SApiInstanceInfo& info = entry.second->Info();
+            const int q = QueryConnection(info.ConnIndex);
+            if (info.LastQueryTime != 0 && static_cast<uint32_t>(now - info.LastQueryTime) > kQueryIdleMicros &&
+                TransportGetStatus(q) == transport::ConnState::LoggedIn) {
+                TransportClose(q);
+                TransportStopConnect(q);
+            }
+        }
+    }
+    std::shared_ptr<CTraderApiImpl> instance = Find(msg.InstanceNo);
+    if (!instance) {
+        return 1;
+    }
+    CTraderDataMgr& data = instance->DataMgr();
+    if (data.GetState() != State::LoggedIn) {
+        CThreadBase::Sleep(500);
+        m_queues.Push(TQ_QRY_REQ, msg);
+        return 1;
+    }
+    SApiInstanceInfo& info = instance->Info();
+    info.LastQueryTime = now;
+    const int q = QueryConnection(info.ConnIndex);
+    if (TransportGetStatus(q) == transport::ConnState::LoggedIn) {
+        return 0;
+    }
+    auto fail = [&](int code) {
+        msg.RspInfo.ErrorID = code;
+        TransportGetErrorMsg(code, msg.RspInfo.ErrorMsg, sizeof(msg.RspInfo.ErrorMsg));
+        m_queues.Push(TQ_QRY_RSP, msg);
+        return code;
+    };
+    if (int r = TransportStartConnect(q); r != 0) {
+        return fail(r);
+    }
+    const SLoginInfo login = data.LoginInfo();
+    CLineWriter line("0", Func::Login);
+    line.At(4, login.BrokerID, login.ProductInfo, login.UserID, login.Password).At(26, "3");
+    const std::string text = line.Build();
+    const SOVFFrontAddressField front = data.CurrentFront();
+    char answer[1024];
+    const int r =
+        TransportOpen(q, login.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
+                      static_cast<uint32_t>(front.ProxyType), front.ProxyHost, static_cast<uint32_t>(front.ProxyPort),
+                      front.ProxyUser, front.ProxyPassword, text.c_str(), answer, sizeof(answer));
+    return r == 0 ? 0 : fail(r);
+}
+
+void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState)
+{
+    if (connection < 0 || connection >= kMaxInstances || oldState != transport::ConnState::LoggedIn ||
+        newState != transport::ConnState::Reconnecting) {
+        return;
+    }
+    SOVFMsgField msg{};
+    msg.InstanceNo = g_TraderApiMgr.FindInstanceByConnIndex(connection);
+    msg.FuncNo = Push::Disconnected;
+    msg.RequestID = 0;
+    g_TraderApiMgr.m_queues.Push(TQ_RTN, msg);
+}
+
+}  // namespace ov
+
+// The exported factory.
+OrvantisAPI::CQarelFtdcTraderApi* OrvantisAPI::CQarelFtdcTraderApi::CreateFtdcTraderApi(const char* pszFlowPath)
+{
+    return ov::g_TraderApiMgr.CreateTraderApi(pszFlowPath);
+}
