@@ -334,6 +334,10 @@ private:
     // ================================ members: login synchronisation
 
     // ================================= members: flow file and resume
+    // Held across the writing flag's test and the append, and across the
+    // flag's clearing and the close at a login, so that no record of the
+    // earlier login slips into the flow after the next login closed it.
+    CSectionLock m_csFlowWrite;
 
     // ============================= members: push dispatch and returns
 

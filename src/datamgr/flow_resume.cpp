@@ -1,0 +1,238 @@
+// The flow file and the resume after a login: subscription types, the flow
+// file's name and writer, the flow sequence numbers, the replay of the
+// earlier flow of the same session, and the queries queued after a login.
+#include <cstring>
+#include <string>
+
+#include "datamgr/data_mgr.h"
+#include "datamgr/field_text.h"
+#include "foundation/text_util.h"
+#include "protocol/row_reader.h"
+#include "transport/bridge.h"
+
+namespace ov {
+namespace {
+
+// Records kept in memory before the flow file is written.
+constexpr int kFlowCapacity = 10;
+constexpr size_t kMaxPrefix = 19;
+constexpr size_t kAnswerSize = 1024;
+
+// Raises `word` to `value` when that is larger; the replay on the trade
+// request thread and the live dispatch on the return thread may race.
+void RaiseTo(std::atomic<int32_t>& word, int32_t value)
+{
+    int32_t seen = word.load();
+    while (value > seen && !word.compare_exchange_weak(seen, value)) {
+    }
+}
+
+// A message as the query request thread takes a post-login query.
+SOVFMsgField PostLoginMessage(int instanceNo, int code, const std::string& line)
+{
+    SOVFMsgField msg{};
+    msg.InstanceNo = instanceNo;
+    msg.FuncNo = code;
+    msg.RequestID = Source::Library;
+    msg.IsLast = 0;
+    SetText(msg.Text, line);
+    return msg;
+}
+
+}  // namespace
+
+void CTraderDataMgr::SubscribeTopic(int resumeType, int which)
+{
+    (which == 1 ? m_nPrivateResumeType : m_nPublicResumeType).store(resumeType);
+}
+
+std::string CTraderDataMgr::FlowFilePrefix() const
+{
+    const SLoginInfo login = LoginInfo();
+    const std::string prefix = FieldText(login.UserID) + "_ov" +
+                               std::to_string(std::atomic_ref<int32_t>(m_pInstanceInfo->SysMode).load()) +
+                               std::to_string(std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load()) + "_";
+    return prefix.substr(0, kMaxPrefix);
+}
+
+bool CTraderDataMgr::OpenFlowFile(int mode, bool truncate)
+{
+    return m_FlowFile.Open(mode, m_pInstanceInfo->InstanceNo, FlowFilePrefix().c_str(), kFlowCapacity, truncate);
+}
+
+bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)
+{
+    CSectionLockGuard guard(&m_csFlowWrite);
+    if (m_bFlowWriting.load() == 0) {
+        return true;
+    }
+    // The counter moves on whatever the append made of the record: it numbers
+    // the records that were given to the flow, not those that reached it.
+    const uint64_t n = m_nFlowCounter.fetch_add(1);
+    m_FlowFile.Append(n, n, &msg, sizeof msg);
+    return true;
+}
+
+void CTraderDataMgr::ResetForLogin()
+{
+    {
+        CSectionLockGuard guard(&m_csFlowWrite);
+        m_bFlowWriting.store(0);
+        m_FlowFile.Close();
+    }
+    m_bPrivateFirstDelivery.store(1);
+    m_bPublicFirstDelivery.store(1);
+    m_OrderTable.Clear();
+    m_ExecOrderTable.Clear();
+    m_QuoteTable.Clear();
+    m_TradeTable.Clear();
+    m_MatchOrderTable.Clear();
+    m_TradeFlowTable.Clear();
+    ClearCombPositions();
+}
+
+void CTraderDataMgr::UpdateFlowSequences(const SOVFMsgField& msg)
+{
+    CRow line(msg.Text);
+    // Field 2 is "a,b/c,d": b numbers the record in its flow, c is the mark.
+    CRow halves(std::string(line[2]).c_str(), '/');
+    const int sequence = CRow(std::string(halves[0]).c_str(), ',').Int(1);
+    const int mark = CRow(std::string(halves[1]).c_str(), ',').Int(0);
+    switch (line.Int(1)) {
+    case 1:
+        RaiseTo(m_nPublicFlowSeq, sequence);
+        RaiseTo(m_nPublicSeqMark, mark);
+        break;
+    case 2:
+        RaiseTo(m_nPrivateFlowSeq, sequence);
+        RaiseTo(m_nPrivateSeqMark, mark);
+        break;
+    default:
+        break;
+    }
+}
+
+bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
+{
+    ResetForLogin();
+    if (!OpenFlowFile(CIndexFileQueue::kModeRead, false)) {
+        // No flow in this session: nothing replayed and nothing written.
+        return QueuePostLoginChain();
+    }
+
+    const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
+    auto read = [this](uint64_t position, SOVFMsgField& m) {
+        m = SOVFMsgField{};
+        uint64_t seq = 0;
+        uint64_t key = 0;
+        uint32_t length = 0;
+        const int r = m_FlowFile.Get(position, &seq, &key, &m, sizeof m, &length);
+        m.Text[sizeof m.Text - 1] = '\0';  // whatever the file held
+        return r;
+    };
+
+    // The earlier flow is resumed only when it was opened by a login of the
+    // same trading day and the gateway reports the same session text.
+    SOVFMsgField m{};
+    bool resume = read(0, m) >= 1 && m.FuncNo == Func::Login;
+    if (resume) {
+        CRow first(m.Text);
+        resume = first[8] == TradingDay() && first[43] == LoginText();
+    }
+
+    if (!resume) {
+        m_FlowFile.Close();
+        OpenFlowFile(CIndexFileQueue::kModeWrite, true);
+    } else {
+        for (uint64_t position = 1;; ++position) {
+            if (read(position, m) < 1) {
+                break;
+            }
+            if (m.FuncNo == Func::Login || m.FuncNo == Push::Disconnected || m.FuncNo == Push::CondOrderNotice) {
+                continue;
+            }
+            m.InstanceNo = m_pInstanceInfo->InstanceNo;
+            m.RequestID = Source::Replay;
+            m.IsLast = 0;
+            if (!numbered && (m.FuncNo == Push::Trade || m.FuncNo == Push::MatchOrder)) {
+                // Trades are collected and delivered once each by the trade
+                // re-synchronisation after the login.
+                CRow line(m.Text);
+                const bool trade = m.FuncNo == Push::Trade;
+                STradeFlowKey key{};
+                Set(key.ExchangeCode, line[trade ? 8 : 11]);
+                Set(key.TradeID, line[trade ? 28 : 10]);
+                AddTradeFlow(key, m);
+                continue;
+            }
+            if (numbered) {
+                UpdateFlowSequences(m);
+            }
+            if (m_pQueues != nullptr) {
+                m_pQueues->Push(TQ_RTN, m, kPushWaitMs);  // a time-out loses this record
+            }
+        }
+        m_FlowFile.Close();
+        OpenFlowFile(CIndexFileQueue::kModeWrite, false);
+    }
+
+    {
+        CSectionLockGuard guard(&m_csFlowWrite);
+        m_bFlowWriting.store(1);
+    }
+    // The login answer opens the session's part of the flow.
+    if (m_pQueues != nullptr) {
+        m_pQueues->Push(TQ_FLOW, loginAnswer, kPushWaitMs);
+    }
+    return QueuePostLoginChain();
+}
+
+bool CTraderDataMgr::QueuePostLoginChain()
+{
+    if (m_pQueues == nullptr) {
+        return false;
+    }
+    const std::string key = LoginKey();
+    const int instanceNo = m_pInstanceInfo->InstanceNo;
+    auto queue = [&](int code, const std::string& line) {
+        return m_pQueues->Push(TQ_QRY_REQ, PostLoginMessage(instanceNo, code, line), kPushWaitMs);
+    };
+    const std::string combPositions = "R||0|6036|" + key + "|";
+
+    if (std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1) {
+        // The gateway resumes the flows itself from the numbers seen so far.
+        const std::string check = "R||0|5457|" + key + "|0|2," + std::to_string(m_nPublicFlowSeq.load()) + "|2," +
+                                  std::to_string(m_nPrivateFlowSeq.load()) + "|";
+        char answer[kAnswerSize] = {};
+        if (transport::TransportSendToServer(m_pInstanceInfo->ConnIndex, check.c_str(), answer, sizeof answer) != 0) {
+            return false;
+        }
+        CRow a(answer);
+        if (a[3] != "Y" || a.Int(6) == 0 || a.Int(7) == 0 || a[5] != LoginText()) {
+            return false;
+        }
+        return queue(Msg::LoadCombPositions, combPositions);
+    }
+
+    const bool withTrades = m_nPrivateResumeType.load() != 2;
+    struct SQuery {
+        int code;
+        std::string line;
+        bool wanted;
+    };
+    const SQuery queries[] = {
+        {Msg::ResyncInstrumentStatus, "R||0|6026|" + key + "|2||STATUS|", true},
+        {Msg::ResyncOrders, "R||0|6145|" + key + "|", true},
+        {Msg::ResyncExecOrders, "R||0|6257|" + key + "|", true},
+        {Msg::ResyncMatchOrders, "R||0|6329|" + key + "||||||1|0|", withTrades},
+        {Msg::ResyncTrades, "R||0|6013|" + key + "|||||||||||a|", withTrades},
+    };
+    for (const SQuery& q : queries) {
+        if (q.wanted && !queue(q.code, q.line)) {
+            return false;
+        }
+    }
+    return queue(Msg::LoadCombPositions, combPositions);
+}
+
+}  // namespace ov

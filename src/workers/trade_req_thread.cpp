@@ -1,0 +1,217 @@
+#include "workers/trade_req_thread.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "datamgr/data_mgr.h"
+#include "datamgr/field_text.h"
+#include "foundation/gbk.h"
+#include "foundation/slist.h"
+#include "foundation/text_util.h"
+#include "protocol/row_reader.h"
+#include "transport/bridge.h"
+
+namespace ov {
+namespace {
+
+// What a handler keeps of a request before the answer takes its place.
+constexpr size_t kKeptRequest = 1023;
+// A request rebuilt for its second send may grow: its empty fields go out
+// as one blank each.
+constexpr size_t kRebuiltRequest = 2048;
+
+std::string KeepRequest(SOVFMsgField& msg, size_t limit = kKeptRequest)
+{
+    std::string kept(msg.Text, strnlen(msg.Text, std::min(limit, sizeof msg.Text)));
+    msg.Text[0] = '\0';
+    return kept;
+}
+
+int Send(int connection, const std::string& request, SOVFMsgField& msg)
+{
+    msg.Text[0] = '\0';
+    const int r = transport::TransportSendToServer(connection, request.c_str(), msg.Text, sizeof msg.Text);
+    msg.Text[sizeof msg.Text - 1] = '\0';
+    return r;
+}
+
+void ReportTransportError(SOVFMsgField& msg, int code)
+{
+    msg.RspInfo.ErrorID = code;
+    std::memset(msg.RspInfo.ErrorMsg, 0, sizeof msg.RspInfo.ErrorMsg);
+    transport::TransportGetErrorMsg(code, msg.RspInfo.ErrorMsg, sizeof msg.RspInfo.ErrorMsg);
+}
+
+void SetRspInfo(SOVFMsgField& msg, int errorId, std::string_view text)
+{
+    msg.RspInfo.ErrorID = errorId;
+    std::memset(msg.RspInfo.ErrorMsg, 0, sizeof msg.RspInfo.ErrorMsg);
+    Set(msg.RspInfo.ErrorMsg, text);
+}
+
+// Only "N" marks a failure for the answers the application is given.
+bool ReportIfRefused(SOVFMsgField& msg, const CRow& answer)
+{
+    if (answer[3] != "N") {
+        return false;
+    }
+    SetRspInfo(msg, answer.Int(4), answer[5]);
+    return true;
+}
+
+}  // namespace
+
+CTraderReqTradeThread::CTraderReqTradeThread(IInstanceRegistry& registry)
+    : CWorkerThread("CTraderReqTradeThread", registry, TQ_TRADE_REQ),
+      m_handlers{
+          {Func::Login, &CTraderReqTradeThread::UserLogin},
+          {Func::Cnd6077, &CTraderReqTradeThread::InsertCondOrder},
+          {Func::BulkCancel, &CTraderReqTradeThread::BulkCancelOrder},
+          {Func::BulkCancel2, &CTraderReqTradeThread::BulkCancelOrder},
+      }
+{}
+
+CTraderReqTradeThread::~CTraderReqTradeThread()
+{
+    Stop();
+}
+
+void CTraderReqTradeThread::Handle(IInstanceHost& instance, SOVFMsgField& msg)
+{
+    const int connection = instance.Info().ConnIndex;
+    const auto it = m_handlers.find(msg.FuncNo);
+    const Handler handler = it != m_handlers.end() ? it->second : &CTraderReqTradeThread::SendSingleAnswer;
+    (this->*handler)(instance, msg, connection);
+}
+
+bool CTraderReqTradeThread::PushAnswer(const SOVFMsgField& msg, int waitMs)
+{
+    return m_registry.Queues().Push(TQ_TRADE_RSP, msg, waitMs);
+}
+
+void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& /*instance*/, SOVFMsgField& msg, int connection)
+{
+    const std::string request = KeepRequest(msg);
+    msg.IsLast = 1;
+    const int r = Send(connection, request, msg);
+    if (r != 0) {
+        ReportTransportError(msg, r);
+    } else if (!ReportIfRefused(msg, CRow(msg.Text))) {
+        SetRspInfo(msg, 0, OV_GBK("正确"));
+    }
+    PushAnswer(msg, kPushWaitMs);
+}
+
+void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg, int connection)
+{
+    CTraderDataMgr& dm = instance.DataMgr();
+    const std::string login = KeepRequest(msg);
+    const SLoginInfo info = dm.LoginInfo();
+    const SOVFFrontAddressField front = dm.CurrentFront();
+    // The transport connects, shakes hands, sends the login and hands back
+    // its answer.
+    const int r = transport::TransportOpen(connection, info.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
+                                           static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
+                                           static_cast<uint32_t>(front.ProxyPort), front.ProxyUser, front.ProxyPassword,
+                                           login.c_str(), msg.Text, sizeof msg.Text);
+    msg.Text[sizeof msg.Text - 1] = '\0';
+    if (r != 0) {
+        ReportTransportError(msg, r);
+    } else {
+        CRow answer(msg.Text);
+        if (!ReportIfRefused(msg, answer)) {
+            const std::string_view flags = answer[17];
+            dm.SetLoginAnswerFlag(flags.size() >= 5 ? flags[4] : '\0');
+            dm.SetSessionInfo(answer.Int(41), std::string(answer[43]).c_str());
+            // Reported as logged in only once the reference data is loaded
+            // and the flow resumed.
+            if (const char* failure = dm.SynchroniseAfterLogin(msg)) {
+                SetRspInfo(msg, 1, failure);
+            } else {
+                SetRspInfo(msg, 0, OV_GBK("正确"));
+                dm.SetState(State::LoggedIn);
+            }
+        }
+    }
+    // Short patience: a login answer that cannot be queued is lost rather
+    // than holding every instance's trade requests.
+    PushAnswer(msg, kShortPushWaitMs);
+}
+
+void CTraderReqTradeThread::InsertCondOrder(IInstanceHost& /*instance*/, SOVFMsgField& msg, int connection)
+{
+    std::string request = KeepRequest(msg, kRebuiltRequest);
+    int r = Send(connection, request, msg);
+    if (r != 0) {
+        ReportTransportError(msg, r);
+    } else if (!ReportIfRefused(msg, CRow(msg.Text)) && CRow(msg.Text)[39].substr(0, 1) == "1") {
+        // The gateway asks for the order again with field 25 set to 1.
+        CSList fields;
+        fields.Parse(request.c_str(), '|');
+        fields.SetAt(25, "1");
+        char rebuilt[kRebuiltRequest + 1] = {};
+        fields.GetBuff(rebuilt, sizeof rebuilt, false);
+        request = rebuilt;
+        r = Send(connection, request, msg);
+        if (r != 0) {
+            ReportTransportError(msg, r);
+        } else {
+            ReportIfRefused(msg, CRow(msg.Text));
+        }
+    }
+    PushAnswer(msg, kPushWaitMs);
+}
+
+void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgField& msg, int connection)
+{
+    const std::string request = KeepRequest(msg);
+    int r = Send(connection, request, msg);
+    if (r != 0) {
+        ReportTransportError(msg, r);
+        PushAnswer(msg, kPushWaitMs);
+        return;
+    }
+    std::string field2;
+    int count = 0;
+    {
+        CRow header(msg.Text);
+        if (ReportIfRefused(msg, header)) {
+            PushAnswer(msg, kPushWaitMs);
+            return;
+        }
+        count = header.Int(4);
+        field2 = header[2];
+    }
+    const std::string key = instance.DataMgr().LoginKey();
+    const bool gatewayPushes = std::atomic_ref<int32_t>(instance.Info().Pa5457).load() == 1;
+    // Results with a code other than 0 wait until every result is in.
+    std::vector<std::string> failed;
+    for (int i = 0; i < count; ++i) {
+        // Each fetch names the line received last in its field 2.
+        const std::string fetch = "R||" + field2 + "|0|" + key + "|";
+        r = Send(connection, fetch, msg);
+        if (r != 0) {
+            ReportTransportError(msg, r);
+            msg.IsLast = 1;
+            PushAnswer(msg, kPushWaitMs);
+            return;
+        }
+        CRow result(msg.Text);
+        field2 = result[2];
+        if (result.Int(3) != 0) {
+            failed.emplace_back(msg.Text);
+        } else if (!gatewayPushes) {
+            msg.IsLast = 0;
+            PushAnswer(msg, kPushWaitMs);
+        }
+    }
+    for (size_t i = 0; i < failed.size(); ++i) {
+        SetText(msg.Text, failed[i]);
+        msg.IsLast = i + 1 == failed.size() ? 1 : 0;
+        PushAnswer(msg, kPushWaitMs);
+    }
+}
+
+}  // namespace ov
