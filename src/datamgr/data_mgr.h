@@ -268,6 +268,45 @@ public:
 
     // ============================================= push dispatch and returns
     // (dispatch, delivery filter, return and notice decoders)
+    //
+    // Return thread only, one record at a time. The decoders update the
+    // tables whoever is told; the application's callbacks are made with the
+    // push lock held, only for registered callback objects and only when
+    // the delivery filter allows.
+
+    // Applies one record of the return queue under the push lock: the
+    // decoder of its push code, then the flow queue when the flow rules keep
+    // the record. A decoder may change the record (a fill whose order is
+    // unknown leaves as a re-query).
+    void DispatchRtn(SOVFMsgField& msg);
+    // Whether the application is told of this record, by its push code's
+    // class, the resume types, its source and the flow sequence marks. With
+    // numbered flows it swallows the first live record after a login that
+    // passes the sequence test, clearing that flow's first-delivery flag.
+    bool ShouldDeliver(const SOVFMsgField& msg);
+
+    // The decoders: true when the record was taken, false when it was
+    // dropped (stale, duplicate, refused by the filter) or sent to be
+    // re-queried. Only DispatchRtn calls them.
+    bool OnRtnOrderPush(SOVFMsgField& msg);       // 16002, 16004
+    bool OnRtnCombOrderPush(SOVFMsgField& msg);   // 16008, 16009
+    bool OnRtnExecOrderPush(SOVFMsgField& msg);   // 16012, 16013
+    bool OnRtnQuotePush(SOVFMsgField& msg);       // 16014, 16015
+    bool OnRtnMatchOrderPush(SOVFMsgField& msg);  // 16016
+    bool OnRtnTradePush(SOVFMsgField& msg);       // 16005
+    bool OnRtnCondOrderPush(SOVFMsgField& msg);   // 16003
+    bool OnRtnNoticePush(SOVFMsgField& msg);      // 16006, by its kind:
+    bool OnRtnInstrumentStatusPush(SOVFMsgField& msg);
+    bool OnForcedLogout(SOVFMsgField& msg);
+    bool OnRtnTransferPush(SOVFMsgField& msg);
+    bool OnRtnTradingNoticePush(SOVFMsgField& msg);
+    bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
+
+    // Reserved of a fill on its way to the fetch of its order (61452 on the
+    // query request queue) and back: the fetch handler posts the record
+    // again unchanged, and a fill that returns marked and still without its
+    // order is dropped, so each fill is re-queried at most once.
+    static constexpr int32_t kTradeRequeried = Msg::FetchTradeOrder;
 
 private:
     // Members, in the order in which they are built.
@@ -340,6 +379,13 @@ private:
     CSectionLock m_csFlowWrite;
 
     // ============================= members: push dispatch and returns
+    // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or
+    // above the flow's mark, received live, and not the first such record
+    // since the login (which clears `firstDelivery` instead).
+    static bool IsLiveSequence(const SOVFMsgField& msg, int mark, std::atomic<uint8_t>& firstDelivery);
+    // Closes both connections, state 6, OnFrontDisconnected(0x2002) and a
+    // reconnect request; nothing when the state is 6 already.
+    void Disconnect(SOVFMsgField& msg, bool connectionLost);
 
     // ================================================================ answers
     // What the trade-answer decoders change in the login information.

@@ -1,0 +1,156 @@
+// The push dispatch of the data manager and the one rule that decides
+// whether the application hears of a return.
+#include <atomic>
+#include <string_view>
+
+#include "datamgr/data_mgr.h"
+#include "datamgr/return_fields.h"
+#include "protocol/row_reader.h"
+
+namespace ov {
+
+namespace {
+
+// How a push code is filtered before the application is told of it.
+enum class EFilterClass { Never, Always, Private, Public };
+
+EFilterClass FilterClassOf(int funcNo)
+{
+    switch (funcNo) {
+    case Push::CondOrderNotice:
+    case Push::Disconnected:
+        return EFilterClass::Always;
+    case Push::Order:
+    case Push::OrderAction:
+    case Push::Trade:
+    case Push::CombOrder:
+    case Push::CombOrderAction:
+    case Push::ExecOrder:
+    case Push::ExecOrderAction:
+    case Push::Quote:
+    case Push::QuoteAction:
+    case Push::MatchOrder:
+        return EFilterClass::Private;
+    case Push::Notice:
+        return EFilterClass::Public;
+    default:
+        return EFilterClass::Never;
+    }
+}
+
+// b of the flow sequence text "x,b/c,y" in field 2; 0 when it is missing.
+int FlowSequenceOf(const CRow& row)
+{
+    returns::CItems halves(row[2], '/');
+    returns::CItems items((*halves)[0], ',');
+    return items->Int(1);
+}
+
+}  // namespace
+
+bool CTraderDataMgr::IsLiveSequence(const SOVFMsgField& msg, int mark, std::atomic<uint8_t>& firstDelivery)
+{
+    const CRow row(msg.Text);
+    if (FlowSequenceOf(row) < mark || msg.RequestID != Source::Gateway) {
+        return false;
+    }
+    // The first live return after a login repeats what the resumed flow
+    // already told; it is applied to the tables but not delivered.
+    return firstDelivery.exchange(0) == 0;
+}
+
+bool CTraderDataMgr::ShouldDeliver(const SOVFMsgField& msg)
+{
+    const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
+    switch (FilterClassOf(msg.FuncNo)) {
+    case EFilterClass::Always:
+        return true;
+    case EFilterClass::Never:
+        return false;
+    case EFilterClass::Private: {
+        const int resume = m_nPrivateResumeType.load();
+        if (resume == 0) {
+            return true;
+        }
+        if (resume == 1) {
+            return msg.RequestID != Source::Replay;
+        }
+        if (numbered) {
+            return IsLiveSequence(msg, m_nPrivateSeqMark.load(), m_bPrivateFirstDelivery);
+        }
+        // Without flow numbers only the last line of a live answer or push
+        // counts; lines rebuilt from query results ("Z") never do.
+        const CRow row(msg.Text);
+        return msg.IsLast == 1 && row[1] != "Z";
+    }
+    case EFilterClass::Public: {
+        const int resume = m_nPublicResumeType.load();
+        if (!numbered || resume == 0) {
+            return true;
+        }
+        if (resume == 1) {
+            return msg.RequestID == Source::Gateway;
+        }
+        return IsLiveSequence(msg, m_nPublicSeqMark.load(), m_bPublicFirstDelivery);
+    }
+    }
+    return false;
+}
+
+void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
+{
+    CSectionLockGuard guard(&m_csPush);
+    const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
+    const bool received = msg.RequestID == Source::Gateway;
+    if (numbered && received) {
+        // Before any decoder, so that the filter sees the marks this record raises.
+        UpdateFlowSequences(msg);
+    }
+
+    bool taken = true;
+    switch (msg.FuncNo) {
+    case Push::Order:
+    case Push::OrderAction:
+        taken = OnRtnOrderPush(msg);
+        break;
+    case Push::CondOrderNotice:
+        taken = OnRtnCondOrderPush(msg);
+        break;
+    case Push::Trade:
+        taken = OnRtnTradePush(msg);
+        break;
+    case Push::Notice:
+        taken = OnRtnNoticePush(msg);
+        break;
+    case Push::Disconnected:
+        taken = OnFrontDisconnectedPush(msg);
+        break;
+    case Push::CombOrder:
+    case Push::CombOrderAction:
+        taken = OnRtnCombOrderPush(msg);
+        break;
+    case Push::ExecOrder:
+    case Push::ExecOrderAction:
+        taken = OnRtnExecOrderPush(msg);
+        break;
+    case Push::Quote:
+    case Push::QuoteAction:
+        taken = OnRtnQuotePush(msg);
+        break;
+    case Push::MatchOrder:
+        taken = OnRtnMatchOrderPush(msg);
+        break;
+    default:
+        break;  // no decoder: the record is only passed on to the flow file
+    }
+
+    // With numbered flows the gateway's own records make the flow file, so
+    // that its sequence marks can be rebuilt, duplicates included; without
+    // them every record taken that is not itself a replay is kept.
+    const bool keep = numbered ? received : (msg.RequestID != Source::Replay && taken);
+    if (keep && m_pQueues != nullptr) {
+        m_pQueues->Push(TQ_FLOW, msg, kPushWaitMs);  // a time-out loses it for the flow file only
+    }
+}
+
+}  // namespace ov

@@ -1,0 +1,75 @@
+#include "workers/recv_thread.h"
+
+#include <atomic>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "protocol/row_reader.h"
+#include "transport/bridge.h"
+
+namespace ov {
+
+CTraderRecvThread::CTraderRecvThread(IInstanceRegistry& registry)
+    : CThreadBase("CTraderRecvThread"), m_registry(registry)
+{}
+
+void CTraderRecvThread::Run()
+{
+    while (!StopRequested()) {
+        if (m_registry.Queues().Get(TQ_RTN) == nullptr) {
+            return;
+        }
+        int connection = 0;
+        int length = 0;
+        std::memset(m_buffer, 0, sizeof m_buffer);
+        // Nothing within the poll time (or an error, which the bridge logs):
+        // poll again.
+        if (transport::TransportReceivePushData(&connection, m_buffer, sizeof m_buffer, &length, nullptr, kPollMs) !=
+            0) {
+            continue;
+        }
+        Deliver(connection, m_buffer, length > 0 ? static_cast<size_t>(length) : 0);
+    }
+}
+
+int CTraderRecvThread::Deliver(int connection, const char* data, size_t length)
+{
+    // A query connection (256..511) finds no instance: its pushes are dropped.
+    const InstanceRef instance = m_registry.FindByConnIndex(connection);
+    if (!instance || data == nullptr) {
+        return 0;
+    }
+    SApiInstanceInfo& info = instance->Info();
+    const bool numbered = std::atomic_ref<int32_t>(info.Pa5457).load() == 1;
+
+    SOVFMsgField msg{};
+    msg.InstanceNo = info.InstanceNo;
+    int queued = 0;
+    size_t pos = 0;
+    while (pos < length) {
+        const std::string_view line(data + pos, strnlen(data + pos, length - pos));
+        if (line.empty()) {
+            break;
+        }
+        pos += line.size() + 1;
+
+        const CRow row(std::string(line).c_str());
+        const int code = row.Int(3);
+        if (numbered && row.Int(1) == 0 && code != Push::CondOrderNotice && code != Push::Disconnected) {
+            continue;  // outside every numbered flow
+        }
+        msg.FuncNo = code;
+        std::memset(msg.Text, 0, sizeof msg.Text);
+        Set(msg.Text, line);
+        msg.IsLast = 1;
+        msg.RequestID = Source::Gateway;
+        // A queue that stays full for the whole wait loses the line.
+        if (m_registry.Queues().Push(TQ_RTN, msg, kPushWaitMs)) {
+            ++queued;
+        }
+    }
+    return queued;
+}
+
+}  // namespace ov
