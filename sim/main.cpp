@@ -1,8 +1,12 @@
 // ovtrade_sim: the simulated gateway as a program, for scripts and manual
-// runs. It answers every request with the default answer, until SIGTERM or
-// SIGINT arrives or its standard input is closed.
+// runs. It answers every request with the default answer, or, with
+// --exchange, plays a broker's back end with a small market (CSimExchange:
+// accounts 10001 and 10002 of broker 9999, password 123456), until SIGTERM
+// or SIGINT arrives or its standard input is closed. SIGUSR1 closes every
+// open connection, as a network failure would, and the gateway goes on
+// serving; a script uses it to show what a client does when it is cut off.
 //
-//     ovtrade_sim [--port N] [--protocol P] [--key HEX48]
+//     ovtrade_sim [--port N] [--protocol P] [--key HEX48] [--exchange]
 //
 // Its first line of output is "listening on 127.0.0.1:<port>", so a script
 // that starts it with port 0 can read which port it took.
@@ -16,18 +20,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+constexpr char kEndByte = 1;
+constexpr char kCutByte = 2;
 
-void OnSignal(int)
+void OnSignal(int number)
 {
-    const char byte = 1;
+    const char byte = number == SIGUSR1 ? kCutByte : kEndByte;
     const int saved = errno;
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
     errno = saved;
@@ -35,7 +43,8 @@ void OnSignal(int)
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "ovtrade_sim: %s\nusage: ovtrade_sim [--port N] [--protocol P] [--key HEX48]\n", why);
+    std::fprintf(stderr, "ovtrade_sim: %s\nusage: ovtrade_sim [--port N] [--protocol P] [--key HEX48] [--exchange]\n",
+                 why);
     return 2;
 }
 
@@ -59,8 +68,20 @@ bool ParseKey(std::string_view hex, std::array<uint8_t, 24>& key)
     return true;
 }
 
-// Waits until a signal arrives or standard input reaches its end.
-void WaitForTheEnd()
+int CutAll(ovsim::CSimGateway& gateway)
+{
+    int count = 0;
+    for (const auto& info : gateway.Connections()) {
+        if (info.open && gateway.Cut(info.index)) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+// Waits until an ending signal arrives or standard input reaches its end;
+// cuts the connections at each SIGUSR1 meanwhile.
+void WaitForTheEnd(ovsim::CSimGateway& gateway)
 {
     pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
     for (;;) {
@@ -71,6 +92,16 @@ void WaitForTheEnd()
             return;
         }
         if (fds[0].revents != 0) {
+            char byte = 0;
+            const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+            if (n == 1 && byte == kCutByte) {
+                std::printf("cut %d connection(s)\n", CutAll(gateway));
+                std::fflush(stdout);
+                continue;
+            }
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
             return;
         }
         if (fds[1].revents != 0) {
@@ -89,8 +120,13 @@ int main(int argc, char** argv)
 {
     ovsim::SSimSettings settings;
     uint16_t port = 0;
+    bool exchangeMode = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
+        if (option == "--exchange") {
+            exchangeMode = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             return Usage("an option without its value");
         }
@@ -121,19 +157,28 @@ int main(int argc, char** argv)
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGTERM, &action, nullptr);
     ::sigaction(SIGINT, &action, nullptr);
+    ::sigaction(SIGUSR1, &action, nullptr);
     ::signal(SIGPIPE, SIG_IGN);
 
     ovsim::CSimGateway gateway;
     if (!gateway.SetSettings(settings)) {
         return Usage("unknown protocol (0, 1000..1002, 1256..1258)");
     }
+    std::optional<ovsim::CSimExchange> exchange;
+    if (exchangeMode) {
+        exchange.emplace(gateway);
+    }
     if (!gateway.Start(port)) {
         std::fprintf(stderr, "ovtrade_sim: %s\n", gateway.LastError().c_str());
         return 1;
     }
     std::printf("listening on 127.0.0.1:%u\n", static_cast<unsigned>(gateway.Port()));
+    if (exchange) {
+        std::printf("exchange of broker %s, trading day %s\n", exchange->Broker().c_str(),
+                    exchange->TradingDay().c_str());
+    }
     std::fflush(stdout);
-    WaitForTheEnd();
+    WaitForTheEnd(gateway);
     gateway.Stop();
     return 0;
 }

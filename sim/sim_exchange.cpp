@@ -1,0 +1,860 @@
+#include "sim/sim_exchange.h"
+
+#include <iconv.h>
+#include <time.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace ovsim {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Reports leave this long after the answer they follow, as a back end's
+// reports trail its answers; the client does not depend on it.
+constexpr std::chrono::milliseconds kReportDelay = 5ms;
+
+constexpr char kFrontName[] = "OVSIM-FRONT-01";
+// The client numbers flows itself and builds order reports from answers
+// unless PA5457 is exactly "YES".
+constexpr char kFrontParameters[] = "SYS_MODE=0,PA5457=NO";
+constexpr char kSystemName[] = "OVTrade simulated exchange";
+constexpr char kTopic[] = "QhSrvAll";
+constexpr char kBusinessCode[] = "0001";
+// The bank-account answer counts one record more than it holds: the client
+// fetches one record fewer than the count.
+constexpr int kBankRowsCounted = 2;
+
+std::string Gbk(std::string_view utf8)
+{
+    iconv_t cd = ::iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::string(utf8);
+    }
+    std::string in(utf8);
+    std::string out(in.size() * 2 + 1, '\0');
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) {
+        return std::string(utf8);
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::string_view Trim(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int ToInt(std::string_view text)
+{
+    text = Trim(text);
+    int value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+double ToDouble(std::string_view text)
+{
+    text = Trim(text);
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+char FirstChar(std::string_view text, char fallback)
+{
+    text = Trim(text);
+    return text.empty() ? fallback : text.front();
+}
+
+std::string Number(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string Price(double value, int decimals)
+{
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed, decimals);
+    return std::string(buffer, result.ptr);
+}
+
+std::string Padded(long long value, int width)
+{
+    std::string text = std::to_string(value);
+    return text.size() < static_cast<size_t>(width) ? std::string(static_cast<size_t>(width) - text.size(), '0') + text
+                                                    : text;
+}
+
+std::tm LocalNow()
+{
+    const time_t now = ::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    return parts;
+}
+
+std::string DateText(const std::tm& t)
+{
+    return Padded(t.tm_year + 1900, 4) + Padded(t.tm_mon + 1, 2) + Padded(t.tm_mday, 2);
+}
+
+std::string TimeText(const std::tm& t)
+{
+    return Padded(t.tm_hour, 2) + ":" + Padded(t.tm_min, 2) + ":" + Padded(t.tm_sec, 2);
+}
+
+std::string NowTime()
+{
+    return TimeText(LocalNow());
+}
+
+// A line under construction: fields by position, joined with '|' from a
+// given field on, with the closing '|' that the gateway writes.
+class CFields {
+public:
+    CFields& Set(size_t index, std::string value)
+    {
+        if (index >= m_fields.size()) {
+            m_fields.resize(index + 1);
+        }
+        m_fields[index] = std::move(value);
+        return *this;
+    }
+    [[nodiscard]] const std::string& At(size_t index) const
+    {
+        static const std::string empty;
+        return index < m_fields.size() ? m_fields[index] : empty;
+    }
+    [[nodiscard]] std::string Join(size_t from = 0) const
+    {
+        std::string out;
+        for (size_t i = from; i < m_fields.size(); ++i) {
+            out += m_fields[i];
+            out += '|';
+        }
+        return out;
+    }
+
+private:
+    std::vector<std::string> m_fields;
+};
+
+struct SExchangeDef {
+    const char* code;    // the back end's exchange code
+    const char* abbr;    // what the client maps to its exchange identifier
+    const char* number;  // the exchange number, which the clock rows name
+    const char* name;    // UTF-8
+    const char* clientPrefix;
+};
+
+constexpr SExchangeDef kExchanges[] = {
+    {"SQ", "sfe", "0001", "上海期货交易所", "81"},
+    {"ZJ", "cffex", "0005", "中国金融期货交易所", "82"},
+};
+
+struct SProductDef {
+    const char* exchangeCode;
+    const char* product;
+    const char* name;  // UTF-8
+    int multiplier;
+    double tick;
+    int decimals;
+};
+
+constexpr SProductDef kProducts[] = {
+    {"SQ", "cu", "铜", 5, 10, 0},
+    {"SQ", "au", "黄金", 1000, 0.02, 2},
+    {"ZJ", "IF", "沪深300指数", 300, 0.2, 1},
+};
+
+struct SInstrumentDef {
+    const char* instrument;
+    const char* product;
+    const char* name;      // UTF-8
+    const char* delivery;  // YYMM
+    long long prevSettleTicks;
+    long long lastTicks;
+};
+
+constexpr SInstrumentDef kInstruments[] = {
+    {"cu2601", "cu", "沪铜2601", "2601", 7200, 7205},
+    {"au2606", "au", "黄金2606", "2606", 28000, 28020},
+    {"IF2601", "IF", "沪深300 2601", "2601", 17500, 17512},
+};
+
+const SProductDef& ProductOf(const SInstrumentDef& instrument)
+{
+    for (const auto& product : kProducts) {
+        if (std::string_view(product.product) == instrument.product) {
+            return product;
+        }
+    }
+    return kProducts[0];
+}
+
+const SExchangeDef* FindExchange(std::string_view code)
+{
+    for (const auto& exchange : kExchanges) {
+        if (code == exchange.code) {
+            return &exchange;
+        }
+    }
+    return nullptr;
+}
+
+const SInstrumentDef* FindInstrument(std::string_view id)
+{
+    for (const auto& instrument : kInstruments) {
+        if (id == instrument.instrument) {
+            return &instrument;
+        }
+    }
+    return nullptr;
+}
+
+// Prices in ticks, so that comparisons are exact.
+struct SQuote {
+    long long last;
+    long long bid;
+    long long ask;
+    long long upper;
+    long long lower;
+};
+
+SQuote QuoteOf(const SInstrumentDef& instrument)
+{
+    const long long settle = instrument.prevSettleTicks;
+    return {instrument.lastTicks, instrument.lastTicks - 1, instrument.lastTicks + 1,
+            static_cast<long long>(std::floor(static_cast<double>(settle) * 1.05)),
+            static_cast<long long>(std::ceil(static_cast<double>(settle) * 0.95))};
+}
+
+std::string TickPrice(const SInstrumentDef& instrument, long long ticks)
+{
+    const SProductDef& product = ProductOf(instrument);
+    return Price(static_cast<double>(ticks) * product.tick, product.decimals);
+}
+
+std::string StatusText(char status)
+{
+    switch (status) {
+    case 'a':
+        return Gbk("已经报入");
+    case 'c':
+        return Gbk("全部成交");
+    case 'd':
+        return Gbk("已经撤销");
+    default:
+        return {};
+    }
+}
+
+SReply Refuse(int code, std::string_view utf8)
+{
+    return SReply{"N|" + Number(code) + "|" + Gbk(utf8) + "|", {}, {}};
+}
+
+SReply Single(const CFields& fields)
+{
+    return SReply{fields.Join(3), {}, {}};
+}
+
+SReply RowsOf(const std::vector<CFields>& rows)
+{
+    std::vector<std::string> texts;
+    texts.reserve(rows.size());
+    for (const auto& row : rows) {
+        texts.push_back(row.Join(3));
+    }
+    return SReply::Rows(std::move(texts));
+}
+
+// ---- the lines and rows of an order and a trade -----------------------------
+//
+// One order has three forms: its report (push code 16002 or 16004), the
+// insert's answer (from which the client builds a report in the same form:
+// report fields 8..36 are answer fields 4..32, report fields 41..49 answer
+// fields 33..41), and its row in the order query. A trade has its report
+// (16005) and its row in the trade query.
+
+CFields OrderReport(const SSimOrder& o, int code, int decimals)
+{
+    CFields f;
+    f.Set(0, "B").Set(1, "2").Set(2, "").Set(3, Number(code)).Set(4, kTopic);
+    f.Set(5, Number(o.sequenceNo)).Set(6, o.user).Set(7, o.user);
+    f.Set(8, o.localNo).Set(9, o.exchangeCode).Set(11, o.instrument);
+    f.Set(13, std::string(1, o.status)).Set(14, StatusText(o.status));
+    f.Set(15, std::string(1, o.direction)).Set(17, std::string(1, o.offset)).Set(19, std::string(1, o.hedge));
+    f.Set(21, Number(o.volume)).Set(22, Price(o.price, decimals));
+    f.Set(23, Number(o.traded)).Set(25, Number(o.volume - o.traded));
+    f.Set(26, o.exchangeOrderId).Set(27, o.clientCode);
+    f.Set(29, o.insertTime).Set(30, o.insertTime).Set(33, o.cancelTime);
+    f.Set(37, "0").Set(38, Number(o.noticeSequence)).Set(40, "0");
+    f.Set(41, o.businessCode).Set(43, std::string(1, o.priceType)).Set(44, std::string(1, o.validity));
+    f.Set(45, Price(o.stopPrice, decimals)).Set(46, o.insertTime).Set(47, o.productInfo);
+    f.Set(48, Number(o.requestId)).Set(49, o.key);
+    f.Set(52, Number(o.minimumVolume));
+    return f;
+}
+
+CFields InsertAnswer(const CFields& report)
+{
+    CFields a;
+    a.Set(3, "Y");
+    for (size_t k = 8; k <= 36; ++k) {
+        a.Set(k - 4, report.At(k));
+    }
+    for (size_t k = 41; k <= 49; ++k) {
+        a.Set(k - 8, report.At(k));
+    }
+    return a;
+}
+
+// The client builds its cancel report from answer fields 5..18.
+CFields CancelAnswer(const SSimOrder& o)
+{
+    CFields a;
+    a.Set(3, "Y").Set(4, o.user).Set(5, o.localNo).Set(6, o.instrument);
+    a.Set(7, std::string(1, o.status)).Set(8, StatusText(o.status));
+    a.Set(9, Number(o.volume)).Set(10, Number(o.volume - o.traded)).Set(11, Number(o.traded));
+    a.Set(12, o.exchangeOrderId).Set(13, o.cancelTime).Set(14, o.exchangeCode).Set(15, o.businessCode);
+    a.Set(16, o.insertTime).Set(17, "").Set(18, "");
+    return a;
+}
+
+CFields OrderRow(const SSimOrder& o, int decimals)
+{
+    CFields r;
+    r.Set(3, o.user).Set(4, o.localNo).Set(5, o.exchangeCode);
+    r.Set(8, std::string(1, o.status)).Set(9, std::string(1, o.offset)).Set(10, std::string(1, o.hedge));
+    r.Set(11, std::string(1, o.direction)).Set(12, Price(o.price, decimals)).Set(13, Number(o.volume));
+    r.Set(14, Number(o.volume - o.traded)).Set(15, Number(o.volume - o.traded)).Set(16, Number(o.traded));
+    r.Set(17, o.exchangeOrderId).Set(18, o.insertTime).Set(19, o.insertTime).Set(20, o.clientCode);
+    r.Set(23, o.cancelTime).Set(28, Number(o.noticeSequence)).Set(29, "0");
+    r.Set(30, std::string(1, o.status)).Set(31, o.businessCode).Set(32, "1");
+    r.Set(34, o.instrument).Set(35, "");
+    r.Set(38, std::string(1, o.priceType)).Set(39, std::string(1, o.validity));
+    r.Set(41, Price(o.stopPrice, decimals)).Set(42, o.insertTime);
+    r.Set(44, o.productInfo).Set(45, Number(o.requestId)).Set(46, o.key);
+    r.Set(55, Number(o.minimumVolume));
+    return r;
+}
+
+// The trade report also carries the state of its order after the fill.
+CFields TradeReport(const SSimTrade& t, const SSimOrder& o, int decimals)
+{
+    CFields f;
+    f.Set(0, "B").Set(1, "2").Set(2, "").Set(3, "16005").Set(4, kTopic);
+    f.Set(5, Number(o.sequenceNo)).Set(6, t.user).Set(7, t.user);
+    f.Set(8, t.exchangeCode).Set(10, t.localNo);
+    f.Set(11, std::string(1, o.status)).Set(12, StatusText(o.status)).Set(13, t.instrument);
+    f.Set(15, std::string(1, t.direction)).Set(17, std::string(1, t.offset)).Set(19, std::string(1, t.hedge));
+    f.Set(21, Number(t.volume)).Set(22, Number(o.volume - o.traded)).Set(23, Price(t.price, decimals));
+    f.Set(26, t.clientCode).Set(27, t.exchangeOrderId).Set(28, t.tradeId).Set(30, t.time);
+    f.Set(34, Number(o.noticeSequence)).Set(35, t.tradeId).Set(36, t.businessCode);
+    f.Set(37, "1").Set(38, "0").Set(48, t.key).Set(51, Number(o.traded));
+    return f;
+}
+
+CFields TradeRow(const SSimTrade& t, int decimals)
+{
+    CFields r;
+    r.Set(3, t.exchangeCode).Set(4, "").Set(5, t.localNo).Set(6, t.instrument);
+    r.Set(8, std::string(1, t.direction)).Set(10, std::string(1, t.offset)).Set(12, std::string(1, t.hedge));
+    r.Set(14, Number(t.volume)).Set(15, Price(t.price, decimals));
+    r.Set(17, t.clientCode).Set(18, t.exchangeOrderId).Set(19, t.tradeId).Set(21, t.time);
+    r.Set(24, Number(t.sequenceNo)).Set(25, t.tradeId).Set(26, "0");
+    return r;
+}
+
+int DecimalsOf(std::string_view instrument)
+{
+    const SInstrumentDef* def = FindInstrument(instrument);
+    return def != nullptr ? ProductOf(*def).decimals : 2;
+}
+
+}  // namespace
+
+// ---- the back end's state -------------------------------------------------
+
+struct CSimExchange::SBook {
+    struct SAccountState {
+        std::string password;
+        std::vector<SSimOrder> orders;
+        std::vector<SSimTrade> trades;
+    };
+    struct SOutcome {
+        SReply reply;
+        std::string user;
+        std::vector<std::string> reports;
+    };
+
+    mutable std::mutex mutex;
+    std::string broker;
+    std::string tradingDay;
+    std::string startTag;  // makes session texts differ between runs
+    std::map<std::string, SAccountState, std::less<>> accounts;
+    int sessions = 0;
+    int orderCount = 0;
+    int tradeCount = 0;
+    int noticeCount = 0;
+    std::map<std::string, long long, std::less<>> exchangeOrderCount;
+
+    SAccountState* Account(std::string_view user)
+    {
+        auto found = accounts.find(Trim(user));
+        return found == accounts.end() ? nullptr : &found->second;
+    }
+
+    SReply Login(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        if (line.Field(4) != broker) {
+            return Refuse(SimError::UnknownBroker, "经纪公司代码错误");
+        }
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        if (line.Field(7) != account->password) {
+            return Refuse(SimError::WrongPassword, "密码错误");
+        }
+        const int session = ++sessions;
+        CFields a;
+        a.Set(3, "Y").Set(4, std::string(line.Field(6))).Set(5, broker).Set(8, tradingDay).Set(9, NowTime());
+        a.Set(17, "00000").Set(23, kSystemName);
+        a.Set(41, Number(session)).Set(43, tradingDay + "-" + startTag + "-" + Number(session));
+        return Single(a);
+    }
+
+    SReply FrontParameters() const
+    {
+        CFields a;
+        a.Set(3, "Y").Set(4, "1").Set(8, kFrontName).Set(9, kFrontParameters);
+        return Single(a);
+    }
+
+    SReply TradingTimes() const
+    {
+        const std::tm now = LocalNow();
+        CFields a;
+        a.Set(3, "Y").Set(4, tradingDay).Set(5, DateText(now)).Set(9, TimeText(now));
+        return Single(a);
+    }
+
+    static SReply Exchanges()
+    {
+        std::vector<CFields> rows;
+        for (const auto& e : kExchanges) {
+            rows.emplace_back().Set(3, e.code).Set(4, Gbk(e.name)).Set(5, e.abbr).Set(6, e.number);
+        }
+        return RowsOf(rows);
+    }
+
+    // The exchanges' clocks, as seconds from the login time.
+    static SReply ExchangeClocks()
+    {
+        std::vector<CFields> rows;
+        for (const auto& e : kExchanges) {
+            rows.emplace_back().Set(3, e.number).Set(4, e.code).Set(5, "0");
+        }
+        return RowsOf(rows);
+    }
+
+    static SReply Products(const SEvent& line)
+    {
+        const std::string_view only = line.Field(12);
+        std::vector<CFields> rows;
+        for (const auto& p : kProducts) {
+            if (!only.empty() && only != p.product) {
+                continue;
+            }
+            CFields& r = rows.emplace_back();
+            r.Set(3, p.exchangeCode).Set(4, p.product).Set(5, p.product).Set(6, Gbk(p.name));
+            r.Set(7, Number(p.multiplier)).Set(8, "1").Set(9, "100").Set(10, "500");
+            r.Set(14, "0").Set(17, "1").Set(20, Price(p.tick, p.decimals));
+        }
+        return RowsOf(rows);
+    }
+
+    static SReply Instruments()
+    {
+        std::vector<CFields> rows;
+        for (const auto& i : kInstruments) {
+            const SProductDef& p = ProductOf(i);
+            const std::string year = std::string("20") + std::string(i.delivery, 2);
+            CFields& r = rows.emplace_back();
+            r.Set(3, p.exchangeCode).Set(5, i.instrument).Set(6, Gbk(i.name)).Set(7, Number(p.multiplier));
+            r.Set(10, i.delivery).Set(11, "500").Set(13, p.product).Set(15, Price(p.tick, p.decimals));
+            // Margin on the larger side; a future; no option type or strike.
+            r.Set(21, "0").Set(22, "0").Set(24, "").Set(25, "0");
+            r.Set(27, year + "0101").Set(28, year + std::string(i.delivery + 2, 2) + "15").Set(29, "");
+            r.Set(32, "1").Set(33, "100").Set(34, "1");
+            r.Set(35, year + std::string(i.delivery + 2, 2) + "16")
+                .Set(36, year + std::string(i.delivery + 2, 2) + "20");
+            r.Set(46, "1");
+        }
+        return RowsOf(rows);
+    }
+
+    static SReply TradingCodes(const SEvent& line)
+    {
+        const std::string user(line.Field(6));
+        std::vector<CFields> rows;
+        for (const auto& e : kExchanges) {
+            rows.emplace_back().Set(3, user).Set(4, e.code).Set(5, e.clientPrefix + user).Set(6, "1").Set(8, "0");
+        }
+        return RowsOf(rows);
+    }
+
+    static SReply BankAccounts(const SEvent& line)
+    {
+        CFields row;
+        row.Set(3, std::string(line.Field(6))).Set(4, "1").Set(5, Gbk("工商银行")).Set(6, "6222020000000001");
+        row.Set(7, "").Set(8, "1");
+        return SReply{"Y|" + Number(kBankRowsCounted) + "|", {row.Join(3)}, {}};
+    }
+
+    // The values of a market row, which begin at field 3; a single answer
+    // carries the same values one field further right, after its "Y".
+    CFields MarketRow(const SInstrumentDef& i) const
+    {
+        const SProductDef& p = ProductOf(i);
+        const SQuote q = QuoteOf(i);
+        CFields r;
+        r.Set(3, p.exchangeCode).Set(5, i.instrument);
+        r.Set(7, TickPrice(i, i.prevSettleTicks)).Set(8, TickPrice(i, i.prevSettleTicks));
+        r.Set(9, TickPrice(i, q.ask)).Set(10, TickPrice(i, q.bid)).Set(11, TickPrice(i, q.last));
+        r.Set(12, "0").Set(13, "0");
+        r.Set(15, TickPrice(i, q.bid)).Set(16, TickPrice(i, q.ask)).Set(17, "10").Set(18, "10");
+        r.Set(19, TickPrice(i, q.upper)).Set(20, TickPrice(i, q.lower));
+        r.Set(21, TickPrice(i, i.prevSettleTicks)).Set(22, "");
+        r.Set(25, "0").Set(44, "0").Set(45, tradingDay).Set(46, NowTime()).Set(47, "0");
+        return r;
+    }
+
+    SReply Market(const SEvent& line) const
+    {
+        const SInstrumentDef* i = FindInstrument(line.Field(9));
+        if (i == nullptr) {
+            return Refuse(SimError::UnknownInstrument, "合约不存在");
+        }
+        return SReply{"Y|" + MarketRow(*i).Join(3), {}, {}};
+    }
+
+    SReply MarketAll() const
+    {
+        std::vector<CFields> rows;
+        for (const auto& i : kInstruments) {
+            rows.push_back(MarketRow(i));
+        }
+        return RowsOf(rows);
+    }
+
+    SSimOrder* FindOrder(SAccountState& account, std::string_view exchangeCode, std::string_view localNo,
+                         std::string_view businessCode)
+    {
+        for (auto& o : account.orders) {
+            if (o.exchangeCode == exchangeCode && o.localNo == localNo &&
+                (businessCode.empty() || o.businessCode == businessCode)) {
+                return &o;
+            }
+        }
+        return nullptr;
+    }
+
+    SOutcome InsertOrder(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SOutcome out;
+        out.user = std::string(line.Field(6));
+        SAccountState* account = Account(out.user);
+        if (account == nullptr) {
+            out.reply = Refuse(SimError::UnknownUser, "客户号不存在");
+            return out;
+        }
+        const SInstrumentDef* instrument = FindInstrument(line.Field(9));
+        if (instrument == nullptr || (!line.Field(8).empty() && line.Field(8) != ProductOf(*instrument).exchangeCode)) {
+            out.reply = Refuse(SimError::UnknownInstrument, "合约不存在");
+            return out;
+        }
+        const SProductDef& product = ProductOf(*instrument);
+        const SExchangeDef* exchange = FindExchange(product.exchangeCode);
+        const SQuote quote = QuoteOf(*instrument);
+
+        SSimOrder o;
+        o.user = out.user;
+        o.exchangeCode = product.exchangeCode;
+        o.instrument = instrument->instrument;
+        o.direction = FirstChar(line.Field(10), '0');
+        o.offset = FirstChar(line.Field(11), '0');
+        o.hedge = FirstChar(line.Field(12), '0');
+        o.volume = ToInt(line.Field(13));
+        o.price = ToDouble(line.Field(14));
+        o.clientCode = exchange->clientPrefix + o.user;
+        o.priceType = FirstChar(line.Field(17), '0');
+        o.validity = FirstChar(line.Field(18), '0');
+        o.stopPrice = ToDouble(line.Field(19));
+        o.productInfo = std::string(line.Field(20));
+        o.requestId = ToInt(line.Field(21));
+        o.key = std::string(line.Field(22));
+        o.minimumVolume = ToInt(line.Field(28));
+        o.businessCode = kBusinessCode;
+
+        if (o.volume <= 0) {
+            out.reply = Refuse(SimError::BadVolume, "委托数量错误");
+            return out;
+        }
+        // Gateway price types: '0' limit, '1' any price, '2' best price.
+        const bool market = o.priceType == '1' || o.priceType == '2';
+        long long ticks = 0;
+        if (!market) {
+            const double exact = o.price / product.tick;
+            ticks = std::llround(exact);
+            if (std::fabs(exact - static_cast<double>(ticks)) > 1e-6 || ticks < quote.lower || ticks > quote.upper) {
+                out.reply = Refuse(SimError::BadPrice, "委托价格错误");
+                return out;
+            }
+        }
+
+        o.sequenceNo = ++orderCount;
+        o.localNo = Padded(o.sequenceNo, 8);
+        o.exchangeOrderId = Number(100000 + ++exchangeOrderCount[o.exchangeCode]);
+        o.insertTime = NowTime();
+        o.status = 'a';
+        o.noticeSequence = ++noticeCount;
+        const CFields accepted = OrderReport(o, 16002, product.decimals);
+        out.reply = Single(InsertAnswer(accepted));
+        out.reports.push_back(accepted.Join());
+
+        const bool buy = o.direction == '0';
+        const bool marketable = market || (buy ? ticks >= quote.ask : ticks <= quote.bid);
+        if (marketable) {
+            SSimTrade t;
+            t.user = o.user;
+            t.exchangeCode = o.exchangeCode;
+            t.instrument = o.instrument;
+            t.sequenceNo = ++tradeCount;
+            t.tradeId = Number(500000 + t.sequenceNo);
+            t.localNo = o.localNo;
+            t.exchangeOrderId = o.exchangeOrderId;
+            t.key = o.key;
+            t.businessCode = o.businessCode;
+            t.clientCode = o.clientCode;
+            t.direction = o.direction;
+            t.offset = o.offset;
+            t.hedge = o.hedge;
+            t.volume = o.volume;
+            t.price = static_cast<double>(buy ? quote.ask : quote.bid) * product.tick;
+            t.time = NowTime();
+            o.traded = o.volume;
+            o.status = 'c';
+            o.noticeSequence = ++noticeCount;
+            out.reports.push_back(TradeReport(t, o, product.decimals).Join());
+            account->trades.push_back(std::move(t));
+        } else if (o.validity == '2') {
+            // Immediate or cancel: what did not trade at once is cancelled.
+            o.status = 'd';
+            o.cancelTime = NowTime();
+            o.noticeSequence = ++noticeCount;
+            out.reports.push_back(OrderReport(o, 16004, product.decimals).Join());
+        }
+        account->orders.push_back(std::move(o));
+        return out;
+    }
+
+    SOutcome CancelOrder(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SOutcome out;
+        out.user = std::string(line.Field(6));
+        SAccountState* account = Account(out.user);
+        if (account == nullptr) {
+            out.reply = Refuse(SimError::UnknownUser, "客户号不存在");
+            return out;
+        }
+        SSimOrder* o = FindOrder(*account, line.Field(8), line.Field(15), line.Field(19));
+        if (o == nullptr) {
+            out.reply = Refuse(SimError::UnknownOrder, "委托不存在");
+            return out;
+        }
+        if (o->status != 'a') {
+            out.reply = Refuse(SimError::NotCancellable, "委托已成交或已撤销，不能撤单");
+            return out;
+        }
+        o->status = 'd';
+        o->cancelTime = NowTime();
+        o->noticeSequence = ++noticeCount;
+        out.reply = Single(CancelAnswer(*o));
+        out.reports.push_back(OrderReport(*o, 16004, DecimalsOf(o->instrument)).Join());
+        return out;
+    }
+
+    // Field 8 names an order by the gateway's or the exchange's number,
+    // field 9 its exchange, field 10 its business unit; blank: any.
+    SReply QueryOrders(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        const std::string_view number = line.Field(8);
+        const std::string_view exchange = line.Field(9);
+        const std::string_view unit = line.Field(10);
+        std::vector<CFields> rows;
+        for (const auto& o : account->orders) {
+            if ((number.empty() || number == o.localNo || number == o.exchangeOrderId) &&
+                (exchange.empty() || exchange == o.exchangeCode) && (unit.empty() || unit == o.businessCode)) {
+                rows.push_back(OrderRow(o, DecimalsOf(o.instrument)));
+            }
+        }
+        return RowsOf(rows);
+    }
+
+    // Fields 13 and 14 narrow the trades to an exchange and an instrument.
+    SReply QueryTrades(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        const std::string_view exchange = line.Field(13);
+        const std::string_view instrument = line.Field(14);
+        std::vector<CFields> rows;
+        for (const auto& t : account->trades) {
+            if ((exchange.empty() || exchange == t.exchangeCode) &&
+                (instrument.empty() || instrument == t.instrument)) {
+                rows.push_back(TradeRow(t, DecimalsOf(t.instrument)));
+            }
+        }
+        return RowsOf(rows);
+    }
+};
+
+namespace {
+
+// Sends the reports to every open, logged-in connection of the user.
+void Report(CSimGateway& gateway, const std::string& user, const std::vector<std::string>& reports)
+{
+    if (reports.empty()) {
+        return;
+    }
+    SFault later;
+    later.delay = kReportDelay;
+    for (const auto& info : gateway.Connections()) {
+        if (info.open && info.loggedIn && info.user == user) {
+            for (const auto& line : reports) {
+                gateway.Push(line, info.index, later);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& settings)
+    : m_book(std::make_shared<SBook>())
+{
+    const std::tm now = LocalNow();
+    m_book->broker = settings.broker;
+    m_book->tradingDay = settings.tradingDay.empty() ? DateText(now) : settings.tradingDay;
+    m_book->startTag = Padded(now.tm_hour, 2) + Padded(now.tm_min, 2) + Padded(now.tm_sec, 2);
+    for (const auto& account : settings.accounts) {
+        m_book->accounts[account.user].password = account.password;
+    }
+
+    std::shared_ptr<SBook> book = m_book;
+    CSimGateway* gw = &gateway;
+    gateway.Handle(6011, [book](const SEvent& line) { return std::optional<SReply>(book->Login(line)); });
+    gateway.Handle(9901, [book](const SEvent&) { return std::optional<SReply>(book->FrontParameters()); });
+    gateway.Handle(6030, [book](const SEvent&) { return std::optional<SReply>(book->TradingTimes()); });
+    gateway.Handle(6038, [](const SEvent&) { return std::optional<SReply>(SBook::Exchanges()); });
+    gateway.Handle(6037, [](const SEvent&) { return std::optional<SReply>(SBook::ExchangeClocks()); });
+    gateway.Handle(6168, [](const SEvent& line) { return std::optional<SReply>(SBook::Products(line)); });
+    gateway.Handle(6018, [](const SEvent&) { return std::optional<SReply>(SBook::Instruments()); });
+    gateway.Handle(6040, [](const SEvent& line) { return std::optional<SReply>(SBook::TradingCodes(line)); });
+    gateway.Handle(6042, [](const SEvent& line) { return std::optional<SReply>(SBook::BankAccounts(line)); });
+    gateway.Handle(6017, [book](const SEvent& line) { return std::optional<SReply>(book->Market(line)); });
+    gateway.Handle(6150, [book](const SEvent&) { return std::optional<SReply>(book->MarketAll()); });
+    gateway.Handle(6145, [book](const SEvent& line) { return std::optional<SReply>(book->QueryOrders(line)); });
+    gateway.Handle(6013, [book](const SEvent& line) { return std::optional<SReply>(book->QueryTrades(line)); });
+    gateway.Handle(6021, [book, gw](const SEvent& line) {
+        SBook::SOutcome outcome = book->InsertOrder(line);
+        Report(*gw, outcome.user, outcome.reports);
+        return std::optional<SReply>(std::move(outcome.reply));
+    });
+    gateway.Handle(6022, [book, gw](const SEvent& line) {
+        SBook::SOutcome outcome = book->CancelOrder(line);
+        Report(*gw, outcome.user, outcome.reports);
+        return std::optional<SReply>(std::move(outcome.reply));
+    });
+    // This market has no combination instruments, options or combined
+    // positions; the queries of those answer with no rows.
+    gateway.Script(6101, Refuse(SimError::UnknownInstrument, "合约不存在"));
+    for (const int function : {6105, 6026, 6257, 6329, 6036}) {
+        gateway.Answer(function, "Y|0|");
+    }
+}
+
+std::string CSimExchange::Broker() const
+{
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    return m_book->broker;
+}
+
+std::string CSimExchange::TradingDay() const
+{
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    return m_book->tradingDay;
+}
+
+std::vector<SSimInstrument> CSimExchange::Instruments() const
+{
+    std::vector<SSimInstrument> out;
+    for (const auto& i : kInstruments) {
+        const SProductDef& p = ProductOf(i);
+        const SQuote q = QuoteOf(i);
+        const auto price = [&](long long ticks) { return static_cast<double>(ticks) * p.tick; };
+        out.push_back({p.exchangeCode, i.instrument, p.product, p.tick, price(q.last), price(q.bid), price(q.ask),
+                       price(q.upper), price(q.lower)});
+    }
+    return out;
+}
+
+std::vector<SSimOrder> CSimExchange::Orders(std::string_view user) const
+{
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    SBook::SAccountState* account = m_book->Account(user);
+    return account != nullptr ? account->orders : std::vector<SSimOrder>{};
+}
+
+std::vector<SSimTrade> CSimExchange::Trades(std::string_view user) const
+{
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    SBook::SAccountState* account = m_book->Account(user);
+    return account != nullptr ? account->trades : std::vector<SSimTrade>{};
+}
+
+}  // namespace ovsim

@@ -1,0 +1,162 @@
+// CSimExchange: one broker's back end behind a CSimGateway, for the example
+// program, the end-to-end tests and manual runs. It gives the gateway
+// handlers for the functions that a trading application's day needs:
+//
+//   login             6011: checks broker, user and password, hands out a
+//                     new session number (field 41) and session text
+//                     (field 43) per login, the trading day in field 8
+//   reference data    9901 front name and parameters, 6038 exchanges, 6030
+//                     trading day and login time, 6037 exchange clocks, 6168
+//                     products, 6105 (none), 6018 instruments, 6040 trading
+//                     codes, 6042 bank accounts
+//   market            6017 one instrument's snapshot, 6150 all of them
+//   orders            6021 insert, 6022 cancel, with the order and trade
+//                     reports pushed to the user's connections
+//   what was done     6145 orders and 6013 trades of the account, as rows;
+//                     6026, 6257, 6329 and 6036 answer with no rows
+//
+// The market is small and fixed: two exchanges (SHFE and CFFEX, back-end
+// codes "SQ" and "ZJ"), three futures (cu2601, au2606, IF2601), one bank
+// account per user. Every instrument has a bid one tick below and an ask one
+// tick above its last price, and limits 5% around its previous settlement.
+//
+// Orders. An insert is answered "Y" with the order as accepted, in the
+// positions from which the client builds its own order report when the
+// gateway does not number its flows (front parameter PA5457 other than
+// "YES"; this back end says "NO", so the client does that). A limit buy at
+// or above the ask, or a sell at or below the bid, and every market order,
+// fills at once and in full at the ask or the bid: the reports are the order
+// as accepted (16002) and the trade (16005), which carries the order's filled
+// state. Any other order rests (16002), unless it is immediate-or-cancel,
+// which is cancelled at once (16004). A cancel of a resting order is
+// answered and reported (16004). The reports go to every open connection of
+// the user a few milliseconds after the answer, with the codes 1,000 lower as
+// the gateway sends them. Orders and trades stay with the account for the
+// life of the exchange, so a later login (after a cut, on a new connection)
+// finds them through 6145 and 6013.
+//
+// Gateway texts (exchange names, status texts, error texts) are GBK, as the
+// client expects.
+//
+// Threads. The constructor installs the handlers (replacing the scripts of
+// those functions) and should run before the gateway starts. The handlers run on the gateway's thread; the accessors may
+// be called from any thread. The handlers share the exchange's state, so the
+// gateway may outlive this object and go on answering as the exchange.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sim/sim_gateway.h"
+
+namespace ovsim {
+
+struct SSimAccount {
+    std::string user;
+    std::string password;
+};
+
+struct SSimExchangeSettings {
+    std::string broker = "9999";
+    std::vector<SSimAccount> accounts{{"10001", "123456"}, {"10002", "123456"}};
+    // YYYYMMDD; empty: the local date when the exchange is made.
+    std::string tradingDay;
+};
+
+// The gateway's error numbers (answer field 4 after "N").
+namespace SimError {
+enum : int {
+    UnknownBroker = 1,
+    UnknownUser = 2,
+    WrongPassword = 3,
+    UnknownInstrument = 11,
+    BadVolume = 12,
+    BadPrice = 13,
+    UnknownOrder = 21,
+    NotCancellable = 22,
+};
+}
+
+// An order as the back end keeps it. Codes are the gateway's: direction '0'
+// buy, '1' sell; status 'a' working, 'c' all traded, 'd' cancelled.
+struct SSimOrder {
+    std::string user;
+    std::string exchangeCode;
+    std::string instrument;
+    std::string localNo;          // the gateway's order number
+    std::string exchangeOrderId;  // the exchange's order number
+    std::string key;              // front#session#reference, as the insert sent it
+    std::string businessCode;
+    std::string clientCode;
+    std::string productInfo;
+    char direction = '0';
+    char offset = '0';
+    char hedge = '0';
+    char priceType = '0';
+    char validity = '0';
+    char status = 'a';
+    int volume = 0;
+    int traded = 0;
+    int minimumVolume = 0;
+    int requestId = 0;
+    int sequenceNo = 0;
+    int noticeSequence = 0;  // grows with every change of the order
+    double price = 0;
+    double stopPrice = 0;
+    std::string insertTime;
+    std::string cancelTime;
+};
+
+struct SSimTrade {
+    std::string user;
+    std::string exchangeCode;
+    std::string instrument;
+    std::string tradeId;
+    std::string localNo;  // of the order
+    std::string exchangeOrderId;
+    std::string key;
+    std::string businessCode;
+    std::string clientCode;
+    char direction = '0';
+    char offset = '0';
+    char hedge = '0';
+    int volume = 0;
+    int sequenceNo = 0;
+    double price = 0;
+    std::string time;
+};
+
+// An instrument of the market, for tests that need its prices.
+struct SSimInstrument {
+    std::string exchangeCode;
+    std::string instrument;
+    std::string product;
+    double tick = 0;
+    double last = 0;
+    double bid = 0;
+    double ask = 0;
+    double upperLimit = 0;
+    double lowerLimit = 0;
+};
+
+class CSimExchange {
+public:
+    explicit CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& settings = {});
+    CSimExchange(const CSimExchange&) = delete;
+    CSimExchange& operator=(const CSimExchange&) = delete;
+
+    [[nodiscard]] std::string Broker() const;
+    [[nodiscard]] std::string TradingDay() const;
+    [[nodiscard]] std::vector<SSimInstrument> Instruments() const;
+    // Copies, in the order the orders came in.
+    [[nodiscard]] std::vector<SSimOrder> Orders(std::string_view user) const;
+    [[nodiscard]] std::vector<SSimTrade> Trades(std::string_view user) const;
+
+private:
+    struct SBook;
+    std::shared_ptr<SBook> m_book;
+};
+
+}  // namespace ovsim
