@@ -571,11 +571,13 @@ struct CSimExchange::SBook {
         return RowsOf(rows);
     }
 
-    SSimOrder* FindOrder(SAccountState& account, std::string_view exchangeCode, std::string_view localNo,
-                         std::string_view businessCode)
+    // A cancel names its order by the gateway's number, with the exchange and
+    // the business unit when the client knows them.
+    static SSimOrder* FindOrder(SAccountState& account, std::string_view exchangeCode, std::string_view localNo,
+                                std::string_view businessCode)
     {
         for (auto& o : account.orders) {
-            if (o.exchangeCode == exchangeCode && o.localNo == localNo &&
+            if (o.localNo == localNo && (exchangeCode.empty() || o.exchangeCode == exchangeCode) &&
                 (businessCode.empty() || o.businessCode == businessCode)) {
                 return &o;
             }
