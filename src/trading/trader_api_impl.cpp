@@ -72,12 +72,16 @@ void CTraderApiImpl::Release()
 void CTraderApiImpl::Init()
 {
     CTraderLog::Init_Log();
+    // Only the first Init starts the connection: starting a started one
+    // would stop it.
+    if (m_dataMgr->GetState() != State::Created) {
+        CTraderLog::Message_Log("Init: the instance is already started");
+        return;
+    }
     if (TransportStartConnect(m_info.ConnIndex) != 0) {
         return;
     }
-    if (m_dataMgr->GetState() == State::Created) {
-        m_dataMgr->InitPortal();
-    }
+    m_dataMgr->InitPortal();
     m_dataMgr->SetState(State::Initialised);
     SOVFMsgField connect{};
     connect.InstanceNo = m_info.InstanceNo;

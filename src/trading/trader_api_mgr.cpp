@@ -1,6 +1,7 @@
 #include "trading/trader_api_mgr.h"
 
 #include <cstring>
+#include <vector>
 
 #include "foundation/api_log.h"
 #include "foundation/init_order.h"
@@ -105,6 +106,7 @@ void CTraderApiMgr::FreeConnIndex(int index)
 
 CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
 {
+    std::lock_guard<std::mutex> serial(m_releaseLock);  // not in the middle of a release
     std::unique_lock<std::shared_mutex> lock(m_mapLock);
     char path[kMaxFlowPath + 1] = {};
     safe_strncpy(path, flowPath, static_cast<int>(kMaxFlowPath));
@@ -142,27 +144,38 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
 
 void CTraderApiMgr::ReleaseTraderApi(int instanceNo)
 {
+    // Releases of one process run one at a time; the map lock itself is held
+    // only to take the instance out, never while a connection closes, so a
+    // worker that looks an instance up meanwhile is not held up.
+    std::lock_guard<std::mutex> serial(m_releaseLock);
     std::shared_ptr<CTraderApiImpl> released;
+    bool last = false;
     {
         std::unique_lock<std::shared_mutex> lock(m_mapLock);
         auto it = m_instances.find(instanceNo);
         if (it != m_instances.end()) {
-            const int trade = it->second->Info().ConnIndex;
-            const int query = QueryConnection(trade);
-            if (TransportGetStatus(trade) > transport::ConnState::Idle) {
-                TransportClose(trade);
-                TransportClose(query);
-                TransportStopConnect(trade);
-                if (TransportGetStatus(query) > transport::ConnState::Idle) {
-                    TransportStopConnect(query);
-                }
-            }
-            m_connInstance[trade].store(0);
-            FreeConnIndex(trade);
             released = std::move(it->second);
             m_instances.erase(it);
+            m_connInstance[released->Info().ConnIndex].store(0);
         }
-        if (m_instances.empty()) {
+        last = m_instances.empty();
+    }
+    if (released) {
+        const int trade = released->Info().ConnIndex;
+        const int query = QueryConnection(trade);
+        if (TransportGetStatus(trade) > transport::ConnState::Idle) {
+            TransportClose(trade);
+            TransportClose(query);
+            TransportStopConnect(trade);
+            if (TransportGetStatus(query) > transport::ConnState::Idle) {
+                TransportStopConnect(query);
+            }
+        }
+        FreeConnIndex(trade);
+    }
+    if (last) {
+        std::unique_lock<std::shared_mutex> lock(m_mapLock);
+        if (m_instances.empty()) {  // no create came in between
             TransportCleanUp();
             g_ApiLog.Close();
         }
@@ -206,16 +219,21 @@ int CTraderApiMgr::FindInstanceByConnIndex(int connection)
 int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
 {
     const uint32_t now = micro_ticks();
+    std::vector<int> idle;
     {
         std::shared_lock<std::shared_mutex> lock(m_mapLock);
         for (const auto& entry : m_instances) {
-            SApiInstanceInfo& info = entry.second->Info();
-            const int q = QueryConnection(info.ConnIndex);
-            if (info.LastQueryTime != 0 && static_cast<uint32_t>(now - info.LastQueryTime) > kQueryIdleMicros &&
-                TransportGetStatus(q) == transport::ConnState::LoggedIn) {
-                TransportClose(q);
-                TransportStopConnect(q);
+            const SApiInstanceInfo& info = entry.second->Info();
+            if (info.LastQueryTime != 0 && static_cast<uint32_t>(now - info.LastQueryTime) > kQueryIdleMicros) {
+                idle.push_back(QueryConnection(info.ConnIndex));
             }
+        }
+    }
+    // Closed outside the map lock: closing waits for the connection's reader.
+    for (int q : idle) {
+        if (TransportGetStatus(q) == transport::ConnState::LoggedIn) {
+            TransportClose(q);
+            TransportStopConnect(q);
         }
     }
     std::shared_ptr<CTraderApiImpl> instance = Find(msg.InstanceNo);

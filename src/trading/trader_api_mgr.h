@@ -70,6 +70,7 @@ private:
     std::map<int, std::shared_ptr<CTraderApiImpl>> m_instances;
     mutable std::shared_mutex m_mapLock;
     std::mutex m_freeLock;
+    std::mutex m_releaseLock;  // creates and releases, one at a time
     CTraderQueues m_queues;
     // Connect, query request, query answer, trade request, trade answer,
     // receive, return and flow threads, in that order.

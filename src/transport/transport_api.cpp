@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <shared_mutex>
 
 #include "foundation/gbk.h"
 #include "foundation/init_order.h"
@@ -28,6 +29,10 @@ struct STransport {
 
 // Built by InitSystem, taken down by CleanUp; neither overlaps other calls.
 std::unique_ptr<STransport> g_transport OV_EARLY_GLOBAL;
+// Initialisation and clean-up take it exclusively; every other call shares
+// it, so the transport is never taken down under a call in progress (the
+// library's receive thread polls the push queue all the time).
+std::shared_mutex g_apiLock OV_EARLY_GLOBAL;
 std::atomic<uint32_t> g_clientId1{0};
 std::atomic<uint32_t> g_clientId2{0};
 std::string g_macText OV_EARLY_GLOBAL;
@@ -78,6 +83,7 @@ int OVI_InitSystem_B2C(const SOVIInitParam* param)
         param->nConnCount > kMaxConnections) {
         return Err::BadArgument;
     }
+    std::unique_lock<std::shared_mutex> exclusive(g_apiLock);
     if (g_transport) {
         return Err::AlreadyInitialised;
     }
@@ -111,11 +117,19 @@ int OVI_InitSystem_B2C(const SOVIInitParam* param)
 
 int OVI_CleanUp_B2C()
 {
+    {
+        // First end the waits of calls in progress, so that they let go.
+        std::shared_lock<std::shared_mutex> shared(g_apiLock);
+        if (!g_transport) {
+            return Err::Ok;
+        }
+        g_transport->context.stopping.Set();
+    }
+    std::unique_lock<std::shared_mutex> exclusive(g_apiLock);
     if (!g_transport) {
         return Err::Ok;
     }
     STransport& t = *g_transport;
-    t.context.stopping.Set();
     t.modules.CleanUpAll();
     for (auto& c : t.connections) {
         c.reset();
@@ -132,6 +146,7 @@ int OVI_CleanUp_B2C()
 
 int OVI_StartConnect_B2C(int connection)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error, Err::BadArgument);
     if (c == nullptr) {
@@ -146,6 +161,7 @@ int OVI_StartConnect_B2C(int connection)
 
 int OVI_StopConnect_B2C(int connection)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error, Err::BadArgument);
     return c == nullptr ? error : c->StopConnect();
@@ -155,6 +171,7 @@ int OVI_Open_B2C(int connection, const SOVIServerParam* servers, uint32_t protoc
                  int caKeySize, const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exitEvent,
                  int timeoutMs)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     return c == nullptr ? error
@@ -164,6 +181,7 @@ int OVI_Open_B2C(int connection, const SOVIServerParam* servers, uint32_t protoc
 
 int OVI_Close_B2C(int connection)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     return c == nullptr ? error : c->Close();
@@ -171,6 +189,7 @@ int OVI_Close_B2C(int connection)
 
 int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeoutMs)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     return c == nullptr ? error : c->TestServer(servers, timeoutMs);
@@ -179,6 +198,7 @@ int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeo
 int OVI_SendToServer_B2C(int connection, int function, const char* request, char* answer, size_t answerSize,
                          const CManualEvent* exitEvent, int timeoutMs)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     if (c == nullptr) {
@@ -189,6 +209,7 @@ int OVI_SendToServer_B2C(int connection, int function, const char* request, char
 
 int OVI_SendData_B2C(int connection, const char* text)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     if (c == nullptr) {
@@ -203,6 +224,7 @@ int OVI_SendData_B2C(int connection, const char* text)
 int OVI_ReceivePushData_B2C(int* connection, char* buffer, size_t bufferSize, int* length,
                             const CManualEvent* exitEvent, int timeoutMs)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     STransport* t = g_transport.get();
     if (t == nullptr || !t->context.pushQueue) {
         return Err::Failed;
@@ -251,6 +273,7 @@ int OVI_ReceivePushData_B2C(int* connection, char* buffer, size_t bufferSize, in
 
 int OVI_GetStatus_B2C(int connection)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     return c == nullptr ? 0 : c->State();
@@ -263,6 +286,7 @@ int OVI_GetErrorMsg_B2C(int code, char* buffer, size_t size)
 
 int OVI_SetFieldPrefix_B2C(int connection, const char* prefix)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     if (c == nullptr) {
@@ -274,6 +298,7 @@ int OVI_SetFieldPrefix_B2C(int connection, const char* prefix)
 
 int OVI_SetInitKey_B2C(int connection, const uint8_t key[24])
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     if (c == nullptr) {
@@ -285,6 +310,7 @@ int OVI_SetInitKey_B2C(int connection, const uint8_t key[24])
 
 int OVI_SetReloginToken_B2C(int connection, const char* token)
 {
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     if (c == nullptr) {

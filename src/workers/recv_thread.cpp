@@ -1,5 +1,7 @@
 #include "workers/recv_thread.h"
 
+#include "transport/transport_errors.h"
+
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -25,8 +27,14 @@ void CTraderRecvThread::Run()
         std::memset(m_buffer, 0, sizeof m_buffer);
         // Nothing within the poll time (or an error, which the bridge logs):
         // poll again.
-        if (transport::TransportReceivePushData(&connection, m_buffer, sizeof m_buffer, &length, nullptr, kPollMs) !=
-            0) {
+        const int r =
+            transport::TransportReceivePushData(&connection, m_buffer, sizeof m_buffer, &length, nullptr, kPollMs);
+        if (r != 0) {
+            // Without a transport (no instance exists) the call fails at once:
+            // wait out the poll time rather than spin.
+            if (r != transport::Err::TimedOut) {
+                Sleep(kPollMs);
+            }
             continue;
         }
         Deliver(connection, m_buffer, length > 0 ? static_cast<size_t>(length) : 0);

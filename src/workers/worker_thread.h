@@ -8,7 +8,10 @@
 // unload.
 #pragma once
 
+#include <exception>
+
 #include "foundation/thread_base.h"
+#include "protocol/call_log.h"
 #include "workers/instance_host.h"
 
 namespace ov {
@@ -35,12 +38,26 @@ protected:
             if (!instance) {
                 continue;  // released meanwhile: dropped
             }
-            Handle(*instance, m_msg);
+            try {
+                Handle(*instance, m_msg);
+            } catch (const std::exception& e) {
+                LogException(e.what());
+            } catch (...) {
+                LogException("unknown");
+            }
         }
     }
 
-    // Handles one message of a live instance; may change the message.
+    // Handles one message of a live instance; may change the message. An
+    // exception that leaves it (an application's callback threw) is logged
+    // and the thread goes on with the next message.
     virtual void Handle(IInstanceHost& instance, SOVFMsgField& msg) = 0;
+
+    void LogException(const char* what) const
+    {
+        CTraderLog::Message_Log("%s: an exception left the handling of message %d (%s); it was dropped", Name(),
+                                m_msg.FuncNo, what);
+    }
 
     IInstanceRegistry& m_registry;
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -304,3 +305,134 @@ TEST_F(MainRoad, TwoInstancesTradeAtOnceWithoutSeeingEachOther)
 }
 
 }  // namespace
+
+namespace {
+
+// A callback object that does awkward things from inside its callbacks.
+class CAwkward final : public CQarelFtdcTraderSpi {
+public:
+    std::mutex mutex;
+    std::condition_variable changed;
+    int connected = 0;
+    int logins = 0;
+    int throws = 0;
+    int orders = 0;
+    int trades = 0;
+    bool throwOnOrder = false;
+    CQarelFtdcTraderApi* api = nullptr;
+    CQarelFtdcInputOrderField next{};  // sent from inside the first trade's callback
+    bool sendNext = false;
+    bool releaseOnTrade = false;
+    bool released = false;
+    CQarelFtdcTraderApi* created = nullptr;
+    bool createOnLogin = false;
+    std::string flowPath;
+
+    void OnFrontConnected() override { Bump(connected); }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField*, int, bool) override
+    {
+        if (createOnLogin && created == nullptr) {
+            created = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
+        }
+        Bump(logins);
+    }
+    void OnRtnOrder(CQarelFtdcOrderField*) override
+    {
+        Bump(orders);
+        if (throwOnOrder) {
+            throwOnOrder = false;  // once: the message in hand is lost, the next ones are not
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                ++throws;
+            }
+            throw std::runtime_error("application fault");
+        }
+    }
+    void OnRtnTrade(CQarelFtdcTradeField*) override
+    {
+        if (sendNext) {
+            sendNext = false;
+            api->ReqOrderInsert(&next, 99);
+        } else if (releaseOnTrade) {
+            bool already = false;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                already = released;
+                released = true;
+            }
+            if (!already) {
+                api->Release();
+            }
+        }
+        Bump(trades);
+    }
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+private:
+    void Bump(int& counter)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++counter;
+        changed.notify_all();
+    }
+};
+
+}  // namespace
+
+TEST_F(MainRoad, CallbacksMayThrowTradeReleaseAndCreate)
+{
+    CAwkward spi;
+    spi.flowPath = m_dir.string() + "/";
+    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(spi.flowPath.c_str());
+    ASSERT_NE(api, nullptr);
+    spi.api = api;
+    // Whatever happens below, nothing may call spi once it is gone.
+    struct SCleanup {
+        CAwkward& spi;
+        ~SCleanup()
+        {
+            bool released = false;
+            {
+                std::lock_guard<std::mutex> lock(spi.mutex);
+                released = spi.released;
+                spi.released = true;
+            }
+            if (!released) {
+                spi.api->Release();
+            }
+            if (spi.created != nullptr) {
+                spi.created->Release();
+            }
+        }
+    } cleanup{spi};
+    api->RegisterSpi(&spi);
+    api->RegisterFront(m_front);
+    api->Init();
+    api->Init();  // a second Init changes nothing
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.connected > 0; }));
+    spi.createOnLogin = true;
+    CQarelFtdcReqUserLoginField req{};
+    std::strcpy(req.BrokerID, "9999");
+    std::strcpy(req.UserID, "10001");
+    std::strcpy(req.Password, "123456");
+    ASSERT_EQ(api->ReqUserLogin(&req, 1), 0);
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.logins > 0; }));
+    EXPECT_NE(spi.created, nullptr) << "the factory works from inside a callback";
+
+    // Order reports throw; the library goes on, and a request made from
+    // inside the trade's callback is sent and filled too.
+    spi.throwOnOrder = true;
+    spi.next = Order("10001", "2", "cu2601", Price("cu2601", true));
+    spi.sendNext = true;
+    spi.releaseOnTrade = true;
+    CQarelFtdcInputOrderField first = Order("10001", "1", "cu2601", Price("cu2601", true));
+    ASSERT_EQ(api->ReqOrderInsert(&first, 2), 0);
+    EXPECT_TRUE(spi.WaitFor([&] { return spi.trades >= 2; })) << "both orders filled despite the throwing callback";
+    EXPECT_GT(spi.throws, 0);
+    EXPECT_TRUE(spi.WaitFor([&] { return spi.released; })) << "Release from inside a callback returns";
+}
