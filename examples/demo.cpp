@@ -8,24 +8,24 @@
 //
 //   1. connect to the gateway;
 //   2. log in;
-//   3. ask for the instrument's market;
-//   4. buy one lot at the upper price limit: it fills, and the order and
+//   3. buy one lot at the market price: it fills at once, and the order and
 //      its trade are reported;
-//   5. buy one lot at the lower price limit: it rests;
-//   6. cancel it;
-//   7. wait until the gateway cuts the connection;
-//   8. the library reconnects by itself;
-//   9. log in again;
-//  10. the two orders and the trade come back from the gateway.
+//   4. offer one lot at the price just paid: it rests, waiting for a buyer;
+//   5. cancel that offer;
+//   6. wait until the gateway cuts the connection;
+//   7. the library reconnects by itself;
+//   8. log in again;
+//   9. the two orders and the trade come back from the gateway.
 //
 // The cut-off: the interface has no call that drops the application's own
-// connection, so step 7 waits (at most 60 s) for the gateway to drop it.
+// connection, so step 6 waits (at most 60 s) for the gateway to drop it.
 // `./run demo` watches this program's output for the line "waiting for the
 // gateway to cut the connection" and then sends SIGUSR1 to the simulated
 // gateway, which closes every connection. Against a real gateway, break the
 // connection by other means at that point, or the step fails.
 //
-// Against a real gateway use a test account: step 4 trades.
+// Against a real gateway use a test account, since step 3 trades, and an
+// instrument of an exchange that takes market orders.
 //
 // The exit code is 0 only when every step succeeded. Each wait has a
 // generous limit. Texts from the gateway are GBK; they are shown in UTF-8.
@@ -109,10 +109,7 @@ struct SSeen {
     int loginError = 0;
     std::string loginErrorText;
     CQarelFtdcRspUserLoginField login{};
-    bool marketAnswered = false;
-    bool hasMarket = false;
-    CQarelFtdcDepthMarketDataField market{};
-    std::string requestError;                            // of a refused order, cancel or query
+    std::string requestError;                            // of a refused order or cancel
     std::map<std::string, CQarelFtdcOrderField> orders;  // by front/session/reference
     std::vector<CQarelFtdcTradeField> trades;
 };
@@ -146,21 +143,6 @@ public:
             if (pRspUserLogin != nullptr) {
                 s.login = *pRspUserLogin;
             }
-        });
-    }
-
-    void OnRspQryDepthMarketData(CQarelFtdcDepthMarketDataField* pDepthMarketData, CQarelFtdcRspInfoField* pRspInfo,
-                                 int, bool bIsLast) override
-    {
-        Update([&](SSeen& s) {
-            if (pRspInfo != nullptr && pRspInfo->ErrorID != 0) {
-                s.requestError = "market query: " + Utf8(pRspInfo->ErrorMsg);
-            }
-            if (pDepthMarketData != nullptr) {
-                s.market = *pDepthMarketData;
-                s.hasMarket = true;
-            }
-            s.marketAnswered = s.marketAnswered || bIsLast;
         });
     }
 
@@ -239,8 +221,8 @@ public:
 
     int Run()
     {
-        if (!Connect(1) || !LogIn("logged in") || !AskMarket() || !BuyAtTheUpperLimit() || !BuyAtTheLowerLimit() ||
-            !Cancel() || !BeCutOff() || !Connect(2) || !LogIn("logged in again") || !SeeTheDayComeBack()) {
+        if (!Connect(1) || !LogIn("logged in") || !BuyAtTheMarket() || !OfferAtThePricePaid() || !Cancel() ||
+            !BeCutOff() || !Connect(2) || !LogIn("logged in again") || !SeeTheDayComeBack()) {
             return 1;
         }
         std::printf("demo: all %d steps succeeded\n", m_step);
@@ -297,29 +279,8 @@ private:
                    Utf8(seen.login.SystemName));
     }
 
-    bool AskMarket()
-    {
-        CQarelFtdcQryDepthMarketDataField query{};
-        Copy(query.InstrumentID, m_args.instrument);
-        if (m_api.ReqQryDepthMarketData(&query, ++m_requestId) != 0) {
-            return Fail("the market query was not sent");
-        }
-        if (!m_spi.WaitFor(kAnswerLimit, [](const SSeen& s) { return s.marketAnswered; })) {
-            return Fail("no market answer within 30 s");
-        }
-        const SSeen seen = m_spi.Seen();
-        if (!seen.hasMarket) {
-            return Fail("no market for " + m_args.instrument);
-        }
-        m_market = seen.market;
-        char text[256];
-        std::snprintf(text, sizeof(text), "market of %s: last %.2f, bid %.2f, ask %.2f, limits %.2f to %.2f",
-                      m_args.instrument.c_str(), m_market.LastPrice, m_market.BidPrice1, m_market.AskPrice1,
-                      m_market.LowerLimitPrice, m_market.UpperLimitPrice);
-        return Say(text);
-    }
-
-    bool Insert(const char* ref, double price)
+    // A limit order at `price`, or a market order when `price` is 0.
+    bool Insert(const char* ref, char direction, double price)
     {
         CQarelFtdcInputOrderField order{};
         Copy(order.BrokerID, m_args.broker);
@@ -327,14 +288,14 @@ private:
         Copy(order.UserID, m_args.user);
         Copy(order.InstrumentID, m_args.instrument);
         Copy(order.OrderRef, ref);
-        order.PriceType = '2';       // limit price
-        order.Direction = '0';       // buy
-        order.OffsetFlags[0] = '0';  // open
-        order.HedgeFlags[0] = '1';   // speculation
+        order.PriceType = price == 0 ? '1' : '2';     // any price, or a limit
+        order.ValidityType = price == 0 ? '1' : '3';  // immediate or cancel, or for the day
+        order.Direction = direction;                  // '0' buy, '1' sell
+        order.OffsetFlags[0] = '0';                   // open
+        order.HedgeFlags[0] = '1';                    // speculation
         order.LimitPrice = price;
         order.OrderVolume = 1;
-        order.ValidityType = '3';  // good for the day
-        order.VolumeRule = '1';    // any volume
+        order.VolumeRule = '1';  // any volume
         order.MinimumVolume = 1;
         order.ConditionKind = '1';  // at once
         order.ForcedCloseReason = '0';
@@ -344,9 +305,9 @@ private:
 
     std::string Key(const char* ref) const { return OrderKey(m_front, m_session, ref); }
 
-    bool BuyAtTheUpperLimit()
+    bool BuyAtTheMarket()
     {
-        if (!Insert("1", m_market.UpperLimitPrice)) {
+        if (!Insert("1", '0', 0)) {
             return Fail("order 1 was not sent");
         }
         const std::string key = Key("1");
@@ -362,8 +323,9 @@ private:
             return Fail("order 1 did not fill within 30 s");
         }
         m_tradeId = Trim(trade->TradeID);
+        m_pricePaid = trade->Price;
         char text[256];
-        std::snprintf(text, sizeof(text), "order 1, buy 1 at %.2f: filled, trade %s, %d at %.2f", o->second.LimitPrice,
+        std::snprintf(text, sizeof(text), "order 1, buy 1 at the market: filled, trade %s, %d at %.2f",
                       m_tradeId.c_str(), trade->Volume, trade->Price);
         return Say(text);
     }
@@ -381,9 +343,9 @@ private:
 
     static bool Working(char status) { return status == '1' || status == '3'; }
 
-    bool BuyAtTheLowerLimit()
+    bool OfferAtThePricePaid()
     {
-        if (!Insert("2", m_market.LowerLimitPrice)) {
+        if (!Insert("2", '1', m_pricePaid)) {
             return Fail("order 2 was not sent");
         }
         const std::string key = Key("2");
@@ -398,7 +360,7 @@ private:
         }
         m_resting = o->second;
         char text[256];
-        std::snprintf(text, sizeof(text), "order 2, buy 1 at %.2f: working (%s)", o->second.LimitPrice,
+        std::snprintf(text, sizeof(text), "order 2, sell 1 at %.2f: working (%s)", o->second.LimitPrice,
                       Utf8(o->second.StatusText).c_str());
         return Say(text);
     }
@@ -477,7 +439,7 @@ private:
     int m_requestId = 0;
     int m_front = 0;
     int m_session = 0;
-    CQarelFtdcDepthMarketDataField m_market{};
+    double m_pricePaid = 0;
     CQarelFtdcOrderField m_resting{};
     std::string m_tradeId;
 };
