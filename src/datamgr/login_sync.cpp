@@ -72,6 +72,9 @@ namespace {
 // The answers of the synchronisation: a record of the 6018 query carries some
 // fifty fields, so room is left well beyond the longest line seen.
 constexpr size_t kAnswerSize = 4096;
+// The result of a step whose answer was not "Y" but gave no error number:
+// a refusal all the same, so it must not read as 0.
+constexpr int kRefusedWithoutNumber = -1;
 
 // The text that ends a login for each failing step.
 const char* const kSystemParamsFailed = OV_GBK("不在已同步状态：前置机查询失败");
@@ -97,8 +100,9 @@ public:
     }
 
     // A request whose answer must say "Y". true: it did (the answer in
-    // Answer()). false: the step ends with *result, the transport's code or
-    // the gateway's error number (field 4, which is 0 when not a number).
+    // Answer()). false: the step ends with *result, never 0: the transport's
+    // code, the gateway's error number (field 4), or kRefusedWithoutNumber
+    // when field 4 is not a number other than 0.
     bool Request(int function, const char* rest, int* result)
     {
         const int r = Send(function, rest);
@@ -108,7 +112,8 @@ public:
         }
         CRow answer(m_answer);
         if (answer[3] != "Y") {
-            *result = answer.Int(4);
+            const int number = answer.Int(4);
+            *result = number != 0 ? number : kRefusedWithoutNumber;
             return false;
         }
         *result = 0;
@@ -253,7 +258,7 @@ int CTraderDataMgr::QueryTradingTimes()
         Set(exchangeNo, row[3]);
         const std::optional<SOVFExchangeInfoField> exchange = exchanges.FindByExchangeNo(exchangeNo);
         if (!exchange) {
-            return false;  // the rest of the rows are not read
+            return true;  // an exchange the library does not trade on; the later rows still count
         }
         const std::string_view id = FieldView(exchange->Exchange.ExchangeID);
         char* slot = id == "SHFE"    ? times.ShfeTime

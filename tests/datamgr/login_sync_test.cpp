@@ -177,8 +177,12 @@ TEST_F(LoginSyncTest, EachFailingStepEndsTheChainWithItsOwnText)
     };
     const SCase cases[] = {
         {9901, {"N|12|no front"}, OV_GBK("不在已同步状态：前置机查询失败"), 6038},
-        {9901, {"N|x|not a number"}, nullptr, 0},  // the gateway's error number reads as 0
+        // A refusal without an error number is a refusal all the same.
+        {9901, {"N|x|not a number"}, OV_GBK("不在已同步状态：前置机查询失败"), 6038},
         {6038, {"N|5|no exchanges"}, OV_GBK("不在已同步状态：交易所查询失败"), 6030},
+        {6038, {"N||"}, OV_GBK("不在已同步状态：交易所查询失败"), 6030},
+        {6030, {"N|0|"}, OV_GBK("不在已同步状态：时间查询失败"), 6037},
+        {6040, {"N||no codes"}, OV_GBK("不在已同步状态：交易编码查询失败"), 6042},
         {6030, {"N|5|"}, OV_GBK("不在已同步状态：时间查询失败"), 6037},
         {6037, {" |5|"}, OV_GBK("不在已同步状态：时间查询失败"), 6168},  // only "Y" is success here
         {6168, {"N|3|"}, nullptr, 0},                                    // passed over
@@ -252,7 +256,7 @@ TEST_F(LoginSyncTest, SystemModeThreeAsksForEveryProductAndKeepsTheGatewaysUnder
     EXPECT_STREQ(Instrument("cu2406").Instrument.UnderlyingInstrumentID, "underlying");
 }
 
-TEST_F(LoginSyncTest, TimeRowsStopAtTheFirstUnknownExchange)
+TEST_F(LoginSyncTest, TimeRowsOfAnUnknownExchangeAreSkipped)
 {
     m_sim.Script(6037, ovsim::SReply::Rows({
                            Fields({{3, "00000000000000000003"}, {5, "-10"}}),
@@ -263,7 +267,7 @@ TEST_F(LoginSyncTest, TimeRowsStopAtTheFirstUnknownExchange)
     ASSERT_EQ(Synchronise(), nullptr);
     const ov::STradingTimes times = Dm().TradingTimes();
     EXPECT_STREQ(times.CzceTime, "23:59:55");
-    EXPECT_STREQ(times.ShfeTime, "") << "read only after the unknown exchange";
+    EXPECT_STREQ(times.ShfeTime, "00:00:05") << "the row after the unknown exchange is still read";
 }
 
 TEST_F(LoginSyncTest, WithdrawQuotaIsStoredFromAYesAnswerOnly)
