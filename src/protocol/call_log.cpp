@@ -290,14 +290,39 @@ void CTraderLog::GetTradingDay_Log(const char* pszTradingDay)
     SetupLine(__func__, TextOrNull(pszTradingDay));
 }
 
+std::string MaskAddressPassword(std::string_view address)
+{
+    // The parser splits the text at ':'; with five fields the fourth one is
+    // "password@proxyhost", the password all of it up to '@'. A password
+    // holding a ':' makes more fields: it is then masked up to the '@' too.
+    size_t start = 0;
+    for (int colon = 0; colon < 3; ++colon) {
+        start = address.find(':', start);
+        if (start == std::string_view::npos) {
+            return std::string(address);
+        }
+        ++start;
+    }
+    const size_t next = address.find(':', start);
+    if (next == std::string_view::npos) {
+        return std::string(address);  // ".../proxyhost:proxyport": no password
+    }
+    const size_t at = address.find('@', start);
+    const size_t end = at == std::string_view::npos ? next : at;
+    std::string masked(address.substr(0, start));
+    masked += "******";
+    masked += address.substr(end);
+    return masked;
+}
+
 void CTraderLog::RegisterFront_Log(const char* pszFrontAddress)
 {
-    SetupLine(__func__, TextOrNull(pszFrontAddress));
+    SetupLine(__func__, pszFrontAddress == nullptr ? "NULL" : MaskAddressPassword(pszFrontAddress));
 }
 
 void CTraderLog::RegisterNameServer_Log(const char* pszNsAddress)
 {
-    SetupLine(__func__, TextOrNull(pszNsAddress));
+    SetupLine(__func__, pszNsAddress == nullptr ? "NULL" : MaskAddressPassword(pszNsAddress));
 }
 
 void CTraderLog::RegisterSpi_Log(const CQarelFtdcTraderSpi* pSpi)

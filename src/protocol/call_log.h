@@ -29,9 +29,19 @@
 // too; a line being built while it changes goes to the old or the new sink.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "OVTradeAPI.h"
 
 namespace ov {
+
+// An address text ("scheme://host:port/user:password@proxyhost:proxyport")
+// with its proxy password replaced by "******": what follows the third ':'
+// up to the next '@' (up to the fourth ':' when there is no '@'), when the
+// text has a fourth ':'. A text without a password comes back unchanged. Every
+// line that shows a registered address shows it through this.
+std::string MaskAddressPassword(std::string_view address);
 
 class CTraderLog {
 public:

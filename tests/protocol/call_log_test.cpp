@@ -458,6 +458,33 @@ TEST(CallLog, PasswordsReachNoLine)
     }
 }
 
+TEST(CallLog, AddressesAreLoggedWithoutTheirProxyPassword)
+{
+    struct SCase {
+        const char* address;
+        const char* logged;
+    };
+    const SCase cases[] = {
+        {"socks5://10.0.0.1:17001/alice:s3cret@10.0.0.9:1080", "socks5://10.0.0.1:17001/alice:******@10.0.0.9:1080"},
+        {"http://gw:80/u:pa/ss@proxy:3128", "http://gw:80/u:******@proxy:3128"},  // as the parser splits it
+        {"socks5://h:1/u:nothing-after:2", "socks5://h:1/u:******:2"},            // no '@': all of the field
+        {"socks5://h:1/u:p:w@x:2", "socks5://h:1/u:******@x:2"},                  // a ':' in the password
+        {"socks5://10.0.0.1:17001/10.0.0.9:1080", "socks5://10.0.0.1:17001/10.0.0.9:1080"},
+        {"tcp://127.0.0.1:17001", "tcp://127.0.0.1:17001"},
+        {"", ""},
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.address);
+        EXPECT_EQ(ov::MaskAddressPassword(c.address), c.logged);
+        const Lines lines = LinesOf([&] {
+            CTraderLog::RegisterFront_Log(c.address);
+            CTraderLog::RegisterNameServer_Log(c.address);
+        });
+        EXPECT_EQ(lines, (Lines{std::string("CTraderLog::RegisterFront_Log:$") + c.logged + "|",
+                                std::string("CTraderLog::RegisterNameServer_Log:$") + c.logged + "|"}));
+    }
+}
+
 TEST(CallLog, BulkCancelWritesOneLinePerKeyUpToTwenty)
 {
     COVBulkCancelOrderField bulk{.BrokerID = "t0", .InvestorID = "t1", .UserID = "t2", .ActionFlag = 'A'};
