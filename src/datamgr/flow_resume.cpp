@@ -1,8 +1,10 @@
 // The flow file and the resume after a login: subscription types, the flow
 // file's name and writer, the flow sequence numbers, the replay of the
 // earlier flow of the same session, and the queries queued after a login.
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
@@ -27,6 +29,72 @@ void RaiseTo(std::atomic<int32_t>& word, int32_t value)
     }
 }
 
+// The re-login token of a certificate login's answer; a flow file never
+// holds it.
+constexpr int kTokenField = 39;
+constexpr std::string_view kTokenMask = "********";
+
+// A user name as it may stand in a file name: letters, digits, '-' and '_'
+// as they are, every other byte as %XX, so that no name leaves the flow
+// directory or names a device.
+std::string FileNameText(std::string_view text)
+{
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[u >> 4];
+            out += kHex[u & 0xF];
+        }
+    }
+    return out;
+}
+
+// What the flow file keeps of a message: the layout whole, but no copy of the
+// request record (a login's holds the password) and, in a login answer, the
+// re-login token masked.
+SOVFMsgField FlowRecordOf(const SOVFMsgField& msg)
+{
+    SOVFMsgField record = msg;
+    std::memset(record.ReqData, 0, sizeof record.ReqData);
+    if (record.FuncNo != Func::Login) {
+        return record;
+    }
+    const std::string_view text(record.Text, strnlen(record.Text, sizeof record.Text));
+    size_t start = 0;
+    for (int bar = 0; bar < kTokenField; ++bar) {
+        start = text.find('|', start);
+        if (start == std::string_view::npos) {
+            return record;  // no token field
+        }
+        ++start;
+    }
+    const size_t end = std::min(text.find('|', start), text.size());
+    if (IsBlankText(text.substr(start, end - start))) {
+        return record;
+    }
+    std::string masked(text.substr(0, start));
+    masked += kTokenMask;
+    masked += text.substr(end);
+    std::memset(record.Text, 0, sizeof record.Text);
+    SetText(record.Text, masked);
+    return record;
+}
+
+// Appends a message to the flow with key and sequence = the counter. The
+// counter moves on whatever the append made of the record: it numbers the
+// records that were given to the flow, not those that reached it.
+void AppendFlowRecord(CIndexFileQueue& flow, std::atomic<uint64_t>& counter, const SOVFMsgField& msg)
+{
+    const SOVFMsgField record = FlowRecordOf(msg);
+    const uint64_t n = counter.fetch_add(1);
+    flow.Append(n, n, &record, sizeof record);
+}
+
 // A message as the query request thread takes a post-login query.
 SOVFMsgField PostLoginMessage(int instanceNo, int code, const std::string& line)
 {
@@ -49,7 +117,7 @@ void CTraderDataMgr::SubscribeTopic(int resumeType, int which)
 std::string CTraderDataMgr::FlowFilePrefix() const
 {
     const SLoginInfo login = LoginInfo();
-    const std::string prefix = FieldText(login.UserID) + "_ov" +
+    const std::string prefix = FileNameText(FieldView(login.UserID)) + "_ov" +
                                std::to_string(std::atomic_ref<int32_t>(m_pInstanceInfo->SysMode).load()) +
                                std::to_string(std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load()) + "_";
     return prefix.substr(0, kMaxPrefix);
@@ -66,10 +134,7 @@ bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)
     if (m_bFlowWriting.load() == 0) {
         return true;
     }
-    // The counter moves on whatever the append made of the record: it numbers
-    // the records that were given to the flow, not those that reached it.
-    const uint64_t n = m_nFlowCounter.fetch_add(1);
-    m_FlowFile.Append(n, n, &msg, sizeof msg);
+    AppendFlowRecord(m_FlowFile, m_nFlowCounter, msg);
     return true;
 }
 
@@ -177,12 +242,13 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
     }
 
     {
+        // The login answer opens the session's part of the flow, so it is
+        // written here, before writing is switched on: a record still on the
+        // flow queue from before this login cannot take position 0 of a fresh
+        // flow, which would make the next login throw the flow away.
         CSectionLockGuard guard(&m_csFlowWrite);
+        AppendFlowRecord(m_FlowFile, m_nFlowCounter, loginAnswer);
         m_bFlowWriting.store(1);
-    }
-    // The login answer opens the session's part of the flow.
-    if (m_pQueues != nullptr) {
-        m_pQueues->Push(TQ_FLOW, loginAnswer, kPushWaitMs);
     }
     return QueuePostLoginChain();
 }

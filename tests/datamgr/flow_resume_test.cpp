@@ -2,7 +2,11 @@
 // answer and the delivered messages; a later login of the same day and
 // session replays them; another day or session starts afresh. With numbered
 // flows the replay raises the sequence numbers that the resume check sends.
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 
 #include "datamgr/login_world.h"
@@ -276,6 +280,109 @@ TEST_F(FlowResumeTest, TheFlowFilesAreNamedForUserModesAndInstance)
     TearDownInstances();
     EXPECT_TRUE(std::filesystem::exists(FlowDir() / "12345678_ov31_1_0.idx"));
     EXPECT_TRUE(std::filesystem::exists(FlowDir() / "12345678_ov31_1_0.dat"));
+}
+
+TEST_F(FlowResumeTest, UserNamesAreEscapedInTheFlowFileName)
+{
+    struct SCase {
+        const char* user;
+        const char* prefix;
+    };
+    const SCase cases[] = {
+        {"a/b", "a%2Fb_ov00_"},
+        {"..\\x", "%2E%2E%5Cx_ov00_"},
+        {"Ab-9_z", "Ab-9_z_ov00_"},
+        {"u:1 *", "u%3A1%20%2A_ov00_"},
+        {"../../../../etc", "%2E%2E%2F%2E%2E%2F%"},  // cut to 19 characters like any prefix
+    };
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.user);
+        auto instance = MakeInstance();
+        ov::SLoginInfo login = instance->DataMgr().LoginInfo();
+        std::strcpy(login.UserID, c.user);
+        instance->DataMgr().SetLoginInfo(login);
+        EXPECT_EQ(instance->DataMgr().FlowFilePrefix(), c.prefix);
+        TearDownInstances();
+    }
+
+    // The files of such a user stay in the flow directory.
+    auto instance = MakeInstance();
+    ov::SLoginInfo login = instance->DataMgr().LoginInfo();
+    std::strcpy(login.UserID, "../up");
+    instance->DataMgr().SetLoginInfo(login);
+    ASSERT_TRUE(instance->DataMgr().OpenFlowFile(ov::CIndexFileQueue::kModeWrite, true));
+    instance.reset();
+    TearDownInstances();
+    EXPECT_TRUE(std::filesystem::exists(FlowDir() / "%2E%2E%2Fup_ov00_1_0.dat"));
+    for (const auto& entry : std::filesystem::directory_iterator(FlowDir().parent_path())) {
+        EXPECT_EQ(entry.path().filename(), "OVFlow") << "nothing beside the flow directory";
+    }
+}
+
+TEST_F(FlowResumeTest, FlowRecordsHoldNoRequestRecordNorReloginToken)
+{
+    const std::string token = "RELOGIN-TOKEN-0123456789";
+    std::map<int, std::string> fields = {{3, "Y"},    {8, kTradingDay}, {17, "0000K"},     {23, "12345678 front"},
+                                         {39, token}, {41, "77"},       {43, kSessionText}};
+    ScriptChain("SYS_MODE=0", Fields(fields));
+    auto instance = MakeInstance();
+    ov::CTraderDataMgr& dm = instance->DataMgr();
+    std::string answer;
+    ASSERT_EQ(OpenTrade(*instance, &answer), 0);
+    ASSERT_EQ(std::string(ov::CRow(answer.c_str())[39]), token);
+    dm.SetState(ov::State::FrontConnected);
+    dm.SetSessionInfo(77, kSessionText);
+    // The login message carries the request record, password and all.
+    SOVFMsgField loginMsg = LoginMessage(1, answer);
+    OrvantisAPI::CQarelFtdcReqUserLoginField request{};
+    std::strcpy(request.Password, "LOGIN-PASSWORD");
+    std::memcpy(loginMsg.ReqData, &request, sizeof request);
+    ASSERT_EQ(dm.SynchroniseAfterLogin(loginMsg), nullptr);
+    SOVFMsgField order = Push(ov::Push::Order, "B|2|0,11/11,0|16002|QhSrvAll|order-1|");
+    std::memset(order.ReqData, 0x5A, sizeof order.ReqData);
+    dm.WriteFlowRecord(order);
+    ov::transport::TransportClose(0);
+    instance.reset();
+    TearDownInstances();
+
+    const std::vector<SOVFMsgField> flow = ReadFlow("12345678_ov00_");
+    ASSERT_EQ(flow.size(), 2u);
+    for (const SOVFMsgField& m : flow) {
+        EXPECT_TRUE(std::all_of(std::begin(m.ReqData), std::end(m.ReqData), [](uint8_t b) { return b == 0; }))
+            << m.FuncNo;
+    }
+    const ov::CRow stored(flow[0].Text);
+    EXPECT_EQ(stored[39], "********");
+    EXPECT_EQ(stored[43], kSessionText) << "the rest of the answer as it came";
+    EXPECT_EQ(stored[8], kTradingDay);
+    EXPECT_STREQ(flow[1].Text, order.Text);
+
+    // Neither secret is anywhere in the files.
+    for (const auto& entry : std::filesystem::directory_iterator(FlowDir())) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(bytes.find("LOGIN-PASSWORD"), std::string::npos) << entry.path();
+        EXPECT_EQ(bytes.find(token), std::string::npos) << entry.path();
+    }
+}
+
+TEST_F(FlowResumeTest, TheLoginAnswerOpensAFreshFlowWhateverWaitsOnTheFlowQueue)
+{
+    ScriptChain();
+    auto instance = MakeInstance();
+    // A message of the session before, still waiting for the flow thread
+    // when the login starts.
+    ASSERT_TRUE(m_registry.Queues().Push(TQ_FLOW, Push(ov::Push::Order, "B|2|0,9/9,0|16002|QhSrvAll|late|"), 100));
+    ASSERT_EQ(Login(*instance), nullptr);
+    Drain(TQ_QRY_REQ);
+    // The same session again: the flow is resumed, not thrown away.
+    ASSERT_EQ(Login(*instance), nullptr);
+    EXPECT_EQ(Codes(Drain(TQ_RTN)), std::vector<int>{ov::Push::Order});
+    instance.reset();
+    TearDownInstances();
+
+    const std::vector<SOVFMsgField> flow = ReadFlow("12345678_ov00_");
+    ASSERT_EQ(Codes(flow), (std::vector<int>{ov::Func::Login, ov::Push::Order, ov::Func::Login}));
 }
 
 TEST_F(FlowResumeTest, FlowSequencesOnlyGrow)
