@@ -52,6 +52,11 @@ CTraderApiMgr::~CTraderApiMgr()
     // Stop every thread before any is joined, then join them in order; the
     // queues go only after the last thread has ended.
     StopThreads();
+    // Each thread ends before its object goes: the thread may still be in the
+    // object's virtual operations while it leaves.
+    for (auto& thread : m_threads) {
+        thread->Stop();
+    }
     for (auto& thread : m_threads) {
         thread.reset();
     }
