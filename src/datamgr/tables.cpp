@@ -23,14 +23,13 @@ bool operator<(const STradeFlowKey& a, const STradeFlowKey& b)
 
 CKeyText& CKeyText::I(int n)
 {
-    constexpr size_t kWidth = 9;
+    // Sign and ten digits: INT_MIN, the widest int, is exactly this wide.
+    constexpr size_t kWidth = 11;
     if (m_pos + kWidth + 1 > kSize) {
         return *this;
     }
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%09d", n);
-    // Exactly nine characters and no terminator: a longer number keeps its
-    // first nine, and whatever follows in the buffer stays.
+    std::snprintf(digits, sizeof digits, "%011d", n);
     std::memcpy(m_buffer + m_pos, digits, kWidth);
     m_pos += kWidth;
     return *this;

@@ -3,8 +3,9 @@
 // use the key. Locking and ownership are those of CMemTableByIndex.
 //
 // Composed keys are fixed-format texts (CKeyText), so that the index orders
-// orders by front, then session, then reference, and that a reference of
-// "7" and one of "007" are the same order.
+// orders by front, then session, then reference, that every front and
+// session number keeps all its digits, and that a reference of "7" and one
+// of "007" are the same order.
 #pragma once
 
 #include <optional>
@@ -17,8 +18,11 @@
 namespace ov {
 
 // Builds a composed key text in a 121-byte buffer, part after part:
-//   I(n)        n as "%09d", exactly 9 characters: a longer number keeps its
-//               first nine, a short negative one its sign ("-00000005");
+//   I(n)        n as "%011d", exactly 11 characters: every int fits whole
+//               with its sign ("00000000005", "-0000000005"), so two front
+//               or session numbers share a key only when they are equal;
+//               non-negative numbers sort by value, negative ones before
+//               them;
 //   T(text, w)  the text right-aligned in w characters, padded with '0'; a
 //               longer text is written whole and the next part starts w
 //               characters on, over its excess;

@@ -2,7 +2,9 @@
 // in place and the searches that walk the index.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,10 +38,11 @@ TEST(TableKeyText, Parts)
         std::string built;
         const char* expected;
     } cases[] = {
-        {CKeyText().I(5).Text(), "000000005"},
-        {CKeyText().I(-5).Text(), "-00000005"},
-        {CKeyText().I(1234567890).Text(), "123456789"},  // a ten-digit number keeps its first nine
-        {CKeyText().I(-1234567890).Text(), "-12345678"},
+        {CKeyText().I(5).Text(), "00000000005"},
+        {CKeyText().I(-5).Text(), "-0000000005"},
+        {CKeyText().I(1234567890).Text(), "01234567890"},  // ten digits are kept whole
+        {CKeyText().I(2147483647).Text(), "02147483647"},
+        {CKeyText().I(-2147483647 - 1).Text(), "-2147483648"},
         {CKeyText().T("12", 13).Text(), "0000000000012"},
         {CKeyText().T("", 4).Text(), "0000"},
         {CKeyText().T("SHFE", 4).Text(), "SHFE"},
@@ -56,20 +59,20 @@ TEST(TableKeyText, Parts)
 TEST(TableKeyText, PartsThatDoNotFitAreDropped)
 {
     CKeyText key;
-    for (int i = 0; i < 13; ++i) {
+    for (int i = 0; i < 10; ++i) {
         key.I(i);
     }
-    // Thirteen nine-character parts fill 117 characters; the fourteenth, and
-    // a text part of 4 characters, no longer fit the 121-byte buffer.
-    key.I(99).T("AB", 4);
+    // Ten eleven-character parts fill 110 characters; the eleventh, and a
+    // text part of 11 characters, no longer fit the 121-byte buffer.
+    key.I(99).T("AB", 11);
     std::string text = key.Text();
-    EXPECT_EQ(text.size(), 117u);
-    EXPECT_EQ(text.substr(108), "000000012");
+    EXPECT_EQ(text.size(), 110u);
+    EXPECT_EQ(text.substr(99), "00000000009");
 }
 
 TEST(TableKeys, OfEveryComposedTable)
 {
-    EXPECT_EQ(COrderTable().MakeKey(Order(1, 12345, "12")), "0000000010000123450000000000012");
+    EXPECT_EQ(COrderTable().MakeKey(Order(1, 12345, "12")), "00000000001000000123450000000000012");
 
     CQarelFtdcTradeField trade{};
     SetText(trade.ExchangeID, "SHFE");
@@ -85,19 +88,19 @@ TEST(TableKeys, OfEveryComposedTable)
     exec.FrontID = 2;
     exec.SessionID = -3;
     SetText(exec.ExecOrderRef, "9");
-    EXPECT_EQ(CExecOrderTable().MakeKey(exec), "000000002-000000030000000000009");
+    EXPECT_EQ(CExecOrderTable().MakeKey(exec), "00000000002-00000000030000000000009");
 
     CQarelFtdcQuoteField quote{};
     quote.FrontID = 1;
     quote.SessionID = 2;
     SetText(quote.QuoteRef, "77");
-    EXPECT_EQ(CQuoteTable().MakeKey(quote), "0000000010000000020000000000077");
+    EXPECT_EQ(CQuoteTable().MakeKey(quote), "00000000001000000000020000000000077");
 
     COVMatchOrderField match{};
     match.FrontID = 1;
     match.SessionID = 2;
     SetText(match.OrderRef, "3");
-    EXPECT_EQ(CMatchOrderTable().MakeKey(match), "0000000010000000020000000000003");
+    EXPECT_EQ(CMatchOrderTable().MakeKey(match), "00000000001000000000020000000000003");
 }
 
 TEST(TableOrders, AddOverwritesInPlaceAndKeepsFirstSeenOrder)
@@ -117,21 +120,49 @@ TEST(TableOrders, AddOverwritesInPlaceAndKeepsFirstSeenOrder)
     EXPECT_FALSE(table.Find(Order(1, 2, "3")));
 }
 
-TEST(TableOrders, KeysThatCollide)
+TEST(TableOrders, KeysThatCollideAndKeysThatDoNot)
 {
     struct SCase {
         CQarelFtdcOrderField first, second;
+        size_t records;
         const char* why;
     } cases[] = {
-        {Order(1, 1, "7"), Order(1, 1, "007"), "references are zero-padded"},
-        {Order(1234567890, 1, "1"), Order(1234567899, 1, "1"), "a ten-digit front keeps nine digits"},
+        {Order(1, 1, "7"), Order(1, 1, "007"), 1, "references are zero-padded"},
+        {Order(1234567890, 1, "1"), Order(1234567899, 1, "1"), 2, "ten-digit fronts differing in the last digit"},
+        {Order(1, 1234567890, "1"), Order(1, 1234567891, "1"), 2, "ten-digit sessions differing in the last digit"},
+        {Order(1, -123456789, "1"), Order(1, -123456780, "1"), 2, "negative sessions of nine digits"},
+        {Order(2147483647, 1, "1"), Order(2147483647, 1, "1"), 1, "the same widest front"},
     };
     for (const auto& c : cases) {
         COrderTable table;
         table.Add(c.first);
         table.Add(c.second);
-        EXPECT_EQ(table.Size(), 1u) << c.why;
+        EXPECT_EQ(table.Size(), c.records) << c.why;
     }
+}
+
+// The index orders orders by front, then session, then reference: numbers
+// of up to nine digits as they always did, longer ones after them.
+TEST(TableOrders, KeyOrderFollowsFrontSessionAndReference)
+{
+    COrderTable table;
+    const CQarelFtdcOrderField sorted[] = {
+        Order(-5, 1, "1"),        Order(1, -12, "1"),        Order(1, 5, "1"),          Order(1, 12, "1"),
+        Order(1, 12, "2"),        Order(1, 999999999, "1"),  Order(1, 1000000000, "1"), Order(2, 1, "1"),
+        Order(999999999, 1, "1"), Order(1000000000, 1, "1"),
+    };
+    for (size_t i = std::size(sorted); i-- > 0;) {
+        CQarelFtdcOrderField o = sorted[i];
+        o.OrderVolume = static_cast<int>(i);
+        table.Add(o);
+    }
+    std::vector<int> inKeyOrder;
+    while (auto first = table.FindFirstInKeyOrder([&](const CQarelFtdcOrderField& o) {
+        return std::find(inKeyOrder.begin(), inKeyOrder.end(), o.OrderVolume) == inKeyOrder.end();
+    })) {
+        inKeyOrder.push_back(first->OrderVolume);
+    }
+    EXPECT_EQ(inKeyOrder, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(TableOrders, FindBySysIDTakesTheFirstInKeyOrder)
