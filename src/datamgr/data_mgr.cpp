@@ -160,6 +160,7 @@ void CTraderDataMgr::AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& 
     auto record = std::make_unique<SOVFTradeFlowField>();
     SetText(record->Key.ExchangeCode, FieldView(key.ExchangeCode));
     SetText(record->Key.TradeID, FieldView(key.TradeID));
+    record->Key.PushCode = msg.FuncNo;
     record->Msg = msg;
     m_TradeFlowTable.Add(*record);
 }

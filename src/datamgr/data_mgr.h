@@ -135,6 +135,8 @@ public:
     [[nodiscard]] int GetMaxOrderRef(int front, int session);
 
     // Keeps a trade or match-order push for the replay (same key: overwritten).
+    // The key's exchange and number are the caller's; its push code is the
+    // message's FuncNo, whatever `key` holds.
     void AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& msg);
     // Pushes every kept message, in first-seen order, onto the return queue
     // (3 s wait each; a message whose push times out is lost).

@@ -89,12 +89,15 @@ struct SOVFInstrInfoField {
     char ExchangeCode[9];
 };
 
-// Key of the trade-flow table: exchange code, then the trade or match
-// number. Numbers are compared by their integer value, so " 12", "12" and
-// "012" are one trade, as are two numbers without digits.
+// Key of the trade-flow table: exchange code, trade or match number, and the
+// push code of the message (a trade and a match order of the same number are
+// two records). Numbers are compared as texts without their blanks and
+// leading zeros, so " 12", "12" and "012" are one trade while "A1" and "B1",
+// or two numbers too long for any integer, stay apart.
 struct STradeFlowKey {
     char ExchangeCode[9];
     char TradeID[21];
+    int32_t PushCode;
 };
 
 bool operator<(const STradeFlowKey& a, const STradeFlowKey& b);

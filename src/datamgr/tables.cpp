@@ -10,15 +10,40 @@
 
 namespace ov {
 
+namespace {
+
+// A trade or match number as the gateway means it: without the blanks and
+// the zeros in front that it writes around the same number.
+std::string TradeNumberText(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != ' ' && !(c == '0' && out.empty())) {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 bool operator<(const STradeFlowKey& a, const STradeFlowKey& b)
 {
     int c = std::strncmp(a.ExchangeCode, b.ExchangeCode, sizeof a.ExchangeCode);
     if (c != 0) {
         return c < 0;
     }
-    // By value: the gateway writes trade numbers with and without blanks or
-    // zeros in front, and they name the same trade.
-    return ToInt(FieldView(a.TradeID)) < ToInt(FieldView(b.TradeID));
+    const std::string x = TradeNumberText(FieldView(a.TradeID));
+    const std::string y = TradeNumberText(FieldView(b.TradeID));
+    // Shorter first, so that numbers of digits sort by value at any length.
+    if (x.size() != y.size()) {
+        return x.size() < y.size();
+    }
+    if (x != y) {
+        return x < y;
+    }
+    return a.PushCode < b.PushCode;
 }
 
 CKeyText& CKeyText::I(int n)

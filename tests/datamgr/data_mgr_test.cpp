@@ -147,22 +147,53 @@ TEST(DataMgrObject, ReplayTradeFlowInFirstSeenOrder)
         return k;
     };
     auto msg = std::make_unique<SOVFMsgField>();
+    msg->FuncNo = Push::Trade;
     const struct {
         const char* exchange;
         const char* number;
-        int func;
-    } adds[] = {{"S", "30", 1}, {"D", "5", 2}, {"S", " 30", 3}, {"S", "4", 4}};
+        const char* text;
+    } adds[] = {{"S", "30", "1"}, {"D", "5", "2"}, {"S", " 30", "3"}, {"S", "4", "4"}};
     for (const auto& a : adds) {
-        msg->FuncNo = a.func;
+        SetText(msg->Text, a.text);
         f.dm->AddTradeFlow(key(a.exchange, a.number), *msg);
     }
     f.dm->ReplayTradeFlow();
-    std::vector<int> funcs;
+    std::vector<std::string> texts;
     for (const auto& m : f.Drain(TQ_RTN)) {
-        funcs.push_back(m.FuncNo);
+        texts.emplace_back(m.Text);
     }
     // The repeated trade replaces the first one's content in its place.
-    EXPECT_EQ(funcs, (std::vector<int>{3, 2, 4}));
+    EXPECT_EQ(texts, (std::vector<std::string>{"3", "2", "4"}));
+}
+
+// Trades that only a 32-bit reading of their numbers would merge, and a trade
+// and a match order of one number, are each replayed.
+TEST(DataMgrObject, ReplayKeepsTradesApartThatShareNoNumberOrPush)
+{
+    SDataMgrFixture f;
+    const struct {
+        const char* number;
+        int func;
+        const char* text;
+    } adds[] = {
+        {"2147483648", Push::Trade, "t1"}, {"2147483649", Push::Trade, "t2"}, {"4294967308", Push::Trade, "t3"},
+        {"12", Push::Trade, "t4"},         {"12", Push::MatchOrder, "m4"},    {" 012", Push::Trade, "t4 again"},
+    };
+    auto msg = std::make_unique<SOVFMsgField>();
+    for (const auto& a : adds) {
+        STradeFlowKey k{};
+        SetText(k.ExchangeCode, "S");
+        SetText(k.TradeID, a.number);
+        msg->FuncNo = a.func;
+        SetText(msg->Text, a.text);
+        f.dm->AddTradeFlow(k, *msg);
+    }
+    f.dm->ReplayTradeFlow();
+    std::vector<std::string> texts;
+    for (const auto& m : f.Drain(TQ_RTN)) {
+        texts.emplace_back(m.Text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"t1", "t2", "t3", "t4 again", "m4"}));
 }
 
 class DataMgrFlowFile : public ::testing::Test {

@@ -208,20 +208,37 @@ TEST(TableExchanges, SearchesWalkTheIndex)
     EXPECT_FALSE(table.FindByExchangeNo(nullptr));
 }
 
-TEST(TableTradeFlow, KeysCompareNumbersByValue)
+TEST(TableTradeFlow, KeysCompareNumberTextsAndPushCodes)
 {
-    auto key = [](const char* exchange, const char* number) {
+    auto key = [](const char* exchange, const char* number, int code = 16005) {
         STradeFlowKey k{};
         SetText(k.ExchangeCode, exchange);
         SetText(k.TradeID, number);
+        k.PushCode = code;
         return k;
     };
     auto same = [](const STradeFlowKey& a, const STradeFlowKey& b) { return !(a < b) && !(b < a); };
-    EXPECT_TRUE(same(key("S", " 12"), key("S", "12")));
-    EXPECT_TRUE(same(key("S", "A1"), key("S", "B1")));  // no leading digits: both 0
-    EXPECT_TRUE(key("S", "9") < key("S", "10"));        // by value, not by text
-    EXPECT_TRUE(key("S", "-1") < key("S", "0"));
-    EXPECT_TRUE(key("A", "99") < key("B", "1"));  // the exchange first
+    struct SCase {
+        STradeFlowKey a, b;
+        bool same;
+        const char* why;
+    } cases[] = {
+        {key("S", " 12"), key("S", "12"), true, "blanks in front"},
+        {key("S", "12 "), key("S", "0012"), true, "blanks behind, zeros in front"},
+        {key("S", "0"), key("S", " 000"), true, "zero written two ways"},
+        {key("S", "A1"), key("S", "B1"), false, "numbers without leading digits"},
+        {key("S", "2147483648"), key("S", "2147483649"), false, "beyond a 32-bit integer"},
+        {key("S", "4294967308"), key("S", "12"), false, "12 plus two to the 32nd"},
+        {key("S", "12345678901234567890"), key("S", "12345678901234567891"), false, "twenty digits"},
+        {key("S", "12", 16005), key("S", "12", 16016), false, "a trade and a match order"},
+        {key("S", "12"), key("D", "12"), false, "two exchanges"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(same(c.a, c.b), c.same) << c.why;
+    }
+    EXPECT_TRUE(key("S", "9") < key("S", "10")) << "digits sort by value";
+    EXPECT_TRUE(key("S", "999999999999") < key("S", "1000000000000"));
+    EXPECT_TRUE(key("A", "99") < key("B", "1")) << "the exchange first";
 
     CTradeFlowTable table;
     SOVFTradeFlowField r{};
