@@ -481,15 +481,15 @@ void KeepTradeFlow(CQueryExchange& q, int code, const CPushLine& line, std::stri
 
 // 60131: the trades go into the trade-flow table, which then replays
 // everything it holds (the flow file's trades and the match orders among
-// them) in first-seen order.
+// them) in first-seen order. The replay follows whatever the query gave,
+// nothing or an error included: what the table collected before is not
+// delivered any other way.
 void SyncTrades(CQueryExchange& q)
 {
     const std::string user = q.DataMgr().LoginInfo().UserID;
-    const bool complete = ForEachRecord(
-        q, [&](const CRow& r) { KeepTradeFlow(q, Push::Trade, CPushLine(kSyncTrade, r, user), r[3], r[19]); });
-    if (complete) {
-        q.DataMgr().ReplayTradeFlow();
-    }
+    ForEachRecord(q,
+                  [&](const CRow& r) { KeepTradeFlow(q, Push::Trade, CPushLine(kSyncTrade, r, user), r[3], r[19]); });
+    q.DataMgr().ReplayTradeFlow();
 }
 
 // 63291: the match orders, kept for the trades' replay.

@@ -249,6 +249,22 @@ TEST_F(QueryRequestTest, SingleAnswersAreMarkedLastWithTheirErrorBlock)
     EXPECT_EQ(got[0].IsLast, 1);
 }
 
+// A query line goes to the gateway whole, however near it comes to the
+// 2,048 characters of a message.
+TEST_F(QueryRequestTest, ALongQueryLineReachesTheGatewayWhole)
+{
+    const std::string wide(1900, 'w');
+    m_sim.Answer(Func::QryDepthMarketDataOne, "Y|IF2406|");
+    Query(Func::QryDepthMarketDataOne, 3, 0, wide + "|END|");
+    ASSERT_EQ(Until(TQ_QRY_RSP, 1).size(), 1u);
+    const auto lines = m_sim.Lines();
+    const auto sent = std::find_if(lines.rbegin(), lines.rend(),
+                                   [](const ovsim::SEvent& e) { return e.function == Func::QryDepthMarketDataOne; });
+    ASSERT_NE(sent, lines.rend());
+    EXPECT_EQ(sent->Field(8), wide);
+    EXPECT_EQ(sent->Field(9), "END");
+}
+
 // Function 6042 counts one record more than it holds.
 TEST_F(QueryRequestTest, BankAccountAnswersFetchOneRecordFewerThanTheirCount)
 {
