@@ -405,7 +405,7 @@ void SyncOrders(CQueryExchange& q)
             const int code = ended ? Push::OrderAction : Push::Order;
             line.Set(3, std::to_string(code));
             line.Set(13, r[8]).Set(14, CodeToText(r.Char(8), TextTable::OrderStatusText));
-            line.Set(23, r[16]).Set(24, r[15]).Set(25, r[13]).Set(33, r[23]).Set(38, r[28]);
+            line.Set(23, r[16]).Set(24, r[15]).Set(25, r[14]).Set(33, r[23]).Set(38, r[28]);
             q.ReturnLine(code, line);
         } else {
             CPushLine line(kSyncCombOrder, r, user);
