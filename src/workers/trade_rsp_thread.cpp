@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "datamgr/data_mgr.h"
+#include "datamgr/field_text.h"
 #include "foundation/code_dict.h"
 #include "foundation/gbk.h"
 #include "foundation/text_util.h"
@@ -153,13 +154,24 @@ std::string KeyText(const Record& r, const char (&ref)[13])
     return key;
 }
 
-// The order key of an order action or an exec-order action request.
-std::string OrderActionKey(const SOVFMsgField& msg)
+// The order key of an order action or an exec-order action request. A
+// cancel that names its order by the exchange's order number carries no key
+// of its own: the stored order gives it, so that the line built from the
+// answer updates that order rather than making up another. Without a stored
+// order the request's fields stand.
+std::string OrderActionKey(IInstanceHost& instance, const SOVFMsgField& msg)
 {
     const auto request = RequestRecord<CQarelFtdcInputOrderActionField>(msg);
+    if (!IsBlankText(FieldView(request.ExchangeOrderID))) {
+        const auto order = instance.DataMgr().OrderTable().FindBySysID(FieldText(request.ExchangeID).c_str(),
+                                                                       FieldText(request.ExchangeOrderID).c_str());
+        if (order) {
+            return KeyText(*order, order->OrderRef);
+        }
+    }
     return KeyText(request, request.OrderRef);
 }
-std::string ExecOrderActionKey(const SOVFMsgField& msg)
+std::string ExecOrderActionKey(IInstanceHost& /*instance*/, const SOVFMsgField& msg)
 {
     const auto request = RequestRecord<CQarelFtdcInputExecOrderActionField>(msg);
     return KeyText(request, request.ExecOrderRef);
@@ -181,7 +193,7 @@ void OrderTypeAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& 
     }
     std::string key;
     if constexpr (!std::is_null_pointer_v<decltype(Key)>) {
-        key = Key(msg);
+        key = Key(instance, msg);
     }
     const CRow answer(msg.Text);
     const CPushLine line(Cells, answer, LoginUser(instance), key);
@@ -406,7 +418,8 @@ void FillKey(const CAnswerRow& a, COVCndKeyField& out)
 }
 
 // 6131, 6132: one result of a bulk cancel. A failure goes back with the
-// request; a result whose order is known becomes a cancel line.
+// request; a result whose order is known becomes a cancel line, which
+// carries that order's key so that the return decoder finds it.
 void BulkCancelAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& queues)
 {
     if (msg.RspInfo.ErrorID != 0) {
@@ -430,19 +443,22 @@ void BulkCancelAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues&
         return;
     }
     const std::string user = LoginUser(instance);
+    const std::string key = KeyText(*order, order->OrderRef);
     const int remaining = order->OrderVolume - order->TradedVolume;
     char line[1024];
     int code = Push::OrderAction;
     if (msg.FuncNo == Func::BulkCancel) {
-        safe_snprintf(line, sizeof line,
-                      "R|||16004||||%s|%s|%s||%s||f|%s|||||||%d||%d||%d||||||||||%s||||||%s|0||||||||||", user.c_str(),
-                      localOrderNo.c_str(), exchangeCode.c_str(), order->InstrumentID, OV_GBK("等待撤除"),
-                      order->OrderVolume, order->TradedVolume, remaining, exchangeNo.c_str(), businessCode.c_str());
+        // The key in field 49, where an order line has it.
+        safe_snprintf(
+            line, sizeof line, "R|||16004||||%s|%s|%s||%s||f|%s|||||||%d||%d||%d||||||||||%s||||||%s|0|||||||%s|||",
+            user.c_str(), localOrderNo.c_str(), exchangeCode.c_str(), order->InstrumentID, OV_GBK("等待撤除"),
+            order->OrderVolume, order->TradedVolume, remaining, exchangeNo.c_str(), businessCode.c_str(), key.c_str());
     } else {
+        // The key in field 43, where a combination order line has it.
         code = Push::CombOrderAction;
-        safe_snprintf(line, sizeof line, "R|||16009||||%s|%s|f||||%s|%s|%s|0||||||||%d|%d||%d||||||||||||||||||||",
+        safe_snprintf(line, sizeof line, "R|||16009||||%s|%s|f||||%s|%s|%s|0||||||||%d|%d||%d||||||||||||||||%s||||",
                       user.c_str(), localOrderNo.c_str(), exchangeCode.c_str(), exchangeNo.c_str(),
-                      businessCode.c_str(), remaining, order->TradedVolume, order->OrderVolume);
+                      businessCode.c_str(), remaining, order->TradedVolume, order->OrderVolume, key.c_str());
     }
     msg.FuncNo = code;
     msg.IsLast = 1;

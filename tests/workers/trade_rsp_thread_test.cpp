@@ -535,6 +535,8 @@ TEST_F(TradeAnswerTest, BulkCancelResultsBecomeCancelLinesOfKnownOrders)
     EXPECT_EQ(comb[24], "7");
     EXPECT_EQ(comb[25], "3");
     EXPECT_EQ(comb[27], "10");
+    EXPECT_EQ(comb[43], "1#2#9") << "the stored order's key";
+    EXPECT_EQ(comb.size(), 48u);
     const auto plain = RawFields(returns[1].Text);
     EXPECT_EQ(returns[1].FuncNo, Push::OrderAction);
     EXPECT_EQ(plain[3], "16004");
@@ -551,6 +553,41 @@ TEST_F(TradeAnswerTest, BulkCancelResultsBecomeCancelLinesOfKnownOrders)
     EXPECT_EQ(plain[35], "00000000000000000001");
     EXPECT_EQ(plain[41], "B1");
     EXPECT_EQ(plain[42], "0");
+    EXPECT_EQ(plain[49], "1#2#9") << "the stored order's key";
+    EXPECT_EQ(plain.size(), 53u);
+}
+
+// A cancel that names its order only by the exchange's order number: the
+// line takes the key of the stored order of that number, and the request's
+// own fields when no order has it.
+TEST_F(TradeAnswerTest, CancelByExchangeOrderNumberCarriesTheStoredOrdersKey)
+{
+    CQarelFtdcOrderField order{};
+    order.FrontID = 1;
+    order.SessionID = 2;
+    SetText(order.OrderRef, "9");
+    SetText(order.ExchangeID, "SHFE");
+    SetText(order.ExchangeOrderID, "100007");
+    m_instance->DataMgr().OrderTable().Add(order);
+
+    auto byNumber = [](const char* exchange, const char* number) {
+        CQarelFtdcInputOrderActionField a{};
+        SetText(a.ExchangeID, exchange);
+        SetText(a.ExchangeOrderID, number);
+        return a;
+    };
+    const auto answer = AnswerLine(8);
+    Post(Message(kInstance, Func::OrderAction, 8, byNumber("SHFE", "100007"), answer));
+    Post(Message(kInstance, Func::CombOrderAction, 8, byNumber("SHFE", "100007"), answer));
+    Post(Message(kInstance, Func::OrderAction, 8, byNumber("SHFE", "100008"), answer));
+    Post(Message(kInstance, Func::OrderAction, 8, byNumber("DCE", "100007"), answer));
+    EXPECT_TRUE(Drain().empty());
+    const auto returns = Returns();
+    ASSERT_EQ(returns.size(), 4u);
+    EXPECT_EQ(FieldOf(returns[0].Text, 49), "1#2#9");
+    EXPECT_EQ(FieldOf(returns[1].Text, 43), "1#2#9");
+    EXPECT_EQ(FieldOf(returns[2].Text, 49), "0#0#") << "no order of that number";
+    EXPECT_EQ(FieldOf(returns[3].Text, 49), "0#0#") << "that number at another exchange";
 }
 
 }  // namespace
