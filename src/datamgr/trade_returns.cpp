@@ -99,7 +99,11 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
 
     if (!order) {
         if (requeried) {
-            return false;  // the order could not be fetched: the fill is dropped
+            // The order could not be fetched: the fill is dropped, and the
+            // log says which one.
+            CTraderLog::Message_Log("OnRtnTrade: trade %s of exchange %s dropped, its order is still unknown",
+                                    std::string(row[35]).c_str(), std::string(row[8]).c_str());
+            return false;
         }
         msg.FuncNo = Msg::FetchTradeOrder;
         SOVFMsgField requery = msg;

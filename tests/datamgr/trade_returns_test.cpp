@@ -2,12 +2,42 @@
 // record per fill, and the single re-query of a fill whose order is unknown.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "datamgr/push_test_support.h"
+#include "protocol/call_log.h"
 
 namespace ov::test {
 namespace {
+
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+
+void KeepLogLine(int, const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.emplace_back(line);
+}
+
+// The API log's lines while an object lives.
+struct SLogLines {
+    SLogLines()
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logLines.clear();
+        CTraderLog::SetSink(&KeepLogLine);
+    }
+    ~SLogLines() { CTraderLog::SetSink(nullptr); }
+    SLogLines(const SLogLines&) = delete;
+    SLogLines& operator=(const SLogLines&) = delete;
+    static std::vector<std::string> Lines()
+    {
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        return g_logLines;
+    }
+};
 
 class TradeReturnsTest : public CPushFixture {
 protected:
@@ -150,10 +180,18 @@ TEST_F(TradeReturnsTest, FillOfAnUnknownOrderIsReQueriedExactlyOnce)
     EXPECT_EQ(requery[0].RequestID, Source::Gateway);
     EXPECT_EQ(requery[0].InstanceNo, 7);
 
-    // Back without its order: dropped, and no second re-query.
+    // Back without its order: dropped with one line in the API log that
+    // names the trade (and nothing of the login), and no second re-query.
     SOVFMsgField back = requery[0];
     back.FuncNo = Push::Trade;
-    m_dm->DispatchRtn(back);
+    {
+        const SLogLines log;
+        m_dm->DispatchRtn(back);
+        const auto lines = SLogLines::Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_NE(lines[0].find("trade T9 "), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[0].find("pw"), std::string::npos) << lines[0];
+    }
     EXPECT_TRUE(Drain(TQ_QRY_REQ).empty());
     EXPECT_EQ(m_dm->TradeTable().Size(), 0u);
     EXPECT_TRUE(m_trader.calls.empty());
