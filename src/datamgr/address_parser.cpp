@@ -80,6 +80,13 @@ SOVFFrontAddressField ParseFrontAddress(const char* address)
     return r;
 }
 
+bool FrontAddressFits(const char* address)
+{
+    const SAddressParts p = Split(address != nullptr ? address : "");
+    return p.host.size() < sizeof(SOVFFrontAddressField::Host) &&
+           p.proxyHost.size() < sizeof(SOVFFrontAddressField::ProxyHost);
+}
+
 SOVFNsAddressField ParseNsAddress(const char* address)
 {
     SOVFNsAddressField r{};

@@ -16,6 +16,10 @@
 namespace ov {
 
 SOVFFrontAddressField ParseFrontAddress(const char* address);
+// Whether the host and the proxy host of a front address fit the front
+// record. One that does not is cut by ParseFrontAddress and would name
+// another host, which would then be given the proxy password.
+bool FrontAddressFits(const char* address);
 SOVFNsAddressField ParseNsAddress(const char* address);
 
 }  // namespace ov

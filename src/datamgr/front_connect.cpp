@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "datamgr/address_parser.h"
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
 #include "datamgr/portal_library.h"
@@ -93,6 +94,12 @@ void CTraderDataMgr::ConnectFront()
         const int connection = QueryConnection(Info().ConnIndex);
         if (transport::TransportStartConnect(connection) == 0) {
             for (const SOVFFrontAddressField& front : m_FrontTable.Snapshot()) {
+                if (!FrontAddressFits(front.Address)) {
+                    // Its record holds a cut host: never dialled.
+                    CTraderLog::Message_Log("front address not used, host too long: %s",
+                                            MaskAddressPassword(front.Address).c_str());
+                    continue;
+                }
                 const int r = transport::TransportTestServer(connection, front.Host, static_cast<uint32_t>(front.Port),
                                                              static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
                                                              static_cast<uint32_t>(front.ProxyPort), front.ProxyUser,

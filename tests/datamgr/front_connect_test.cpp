@@ -87,6 +87,31 @@ TEST_F(FrontConnectTest, TakesTheFirstFrontThatAnswersInRegistrationOrder)
         << "the query connection used for the test is stopped again";
 }
 
+TEST_F(FrontConnectTest, AFrontWhoseHostIsTooLongIsNeverDialled)
+{
+    // Cut to its first 15 characters this host reads as the loopback address,
+    // where the gateway listens: dialled, the cut record would answer.
+    const std::string port = std::to_string(m_sim.Port());
+    const std::string tooLong = "tcp://127.000.000.0010:" + port + "/user:pw-secret@127.0.0.1:1";
+    const std::string proxyTooLong = "tcp://127.0.0.1:" + port + "/user:pw-secret@127.000.000.0010:1";
+    for (const std::string& address : {tooLong, proxyTooLong}) {
+        SCOPED_TRACE(address);
+        Dm().RegisterFront(address.c_str());
+        Dm().RegisterFront(LiveFront().c_str());
+        Dm().ConnectFront();
+        EXPECT_EQ(Dm().GetState(), ov::State::FrontConnected);
+        EXPECT_STREQ(Dm().CurrentFront().Address, LiveFront().c_str()) << "the live front, not the cut one";
+        EXPECT_EQ(CountLog("host too long"), 1);
+        EXPECT_EQ(CountLog("user:******@"), 1);
+        EXPECT_EQ(CountLog("pw-secret"), 0);
+        TearDownInstances();
+        m_instance = MakeInstance();
+        m_instance->DataMgr().SetState(ov::State::Initialised);
+        std::lock_guard<std::mutex> lock(g_logMutex);
+        g_logLines.clear();
+    }
+}
+
 TEST_F(FrontConnectTest, RetriesAfterAPauseWhenNoFrontAnswers)
 {
     Dm().RegisterFront(kDeadFront.c_str());
