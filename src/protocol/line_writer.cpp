@@ -31,6 +31,7 @@ std::string& CLineWriter::Slot(size_t index)
         discard.clear();
         return discard;
     }
+    m_notFinite.reset(index);
     if (m_fields.size() <= index) {
         m_fields.resize(index + 1);
     }
@@ -83,6 +84,9 @@ void CLineWriter::Put(size_t index, unsigned value)
 void CLineWriter::Put(size_t index, double value)
 {
     Slot(index) = FormatPrice(value);
+    if (index < kMaxFields && !std::isfinite(value)) {
+        m_notFinite.set(index);
+    }
 }
 
 std::string FormatPrice(double value)
@@ -109,6 +113,41 @@ std::string CLineWriter::Build() const
         line += '|';
     }
     return line;
+}
+
+std::optional<SLineFault> CLineWriter::Fault() const
+{
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        if (m_fields[i].find('|') != std::string::npos) {
+            return SLineFault{SLineFault::EKind::Separator, i};
+        }
+        if (m_notFinite.test(i)) {
+            return SLineFault{SLineFault::EKind::NotFinite, i};
+        }
+    }
+    return LengthFault(Build());
+}
+
+std::optional<SLineFault> CLineWriter::LengthFault(std::string_view line)
+{
+    if (line.size() <= kMaxLine) {
+        return std::nullopt;
+    }
+    const std::string_view kept = line.substr(0, kMaxLine);
+    return SLineFault{SLineFault::EKind::TooLong, static_cast<size_t>(std::count(kept.begin(), kept.end(), '|'))};
+}
+
+const char* Describe(SLineFault::EKind kind)
+{
+    switch (kind) {
+    case SLineFault::EKind::Separator:
+        return "holds the field separator '|'";
+    case SLineFault::EKind::NotFinite:
+        return "is not a finite number";
+    case SLineFault::EKind::TooLong:
+        return "runs past the line's 2048 characters";
+    }
+    return "cannot be sent";
 }
 
 void CLineWriter::WriteTo(char* text, size_t size) const

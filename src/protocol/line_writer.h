@@ -10,21 +10,40 @@
 // by its type: a text up to its NUL (a char array never past its end), an int
 // in decimal, a double with six decimals (whatever the host's locale), a char
 // as one character, and a NUL char as an empty field. Fields not given are
-// empty; the line ends with '|' after its last field and is cut to what a
-// message record holds.
+// empty; the line ends with '|' after its last field.
+//
+// A line that would not say what its fields say is faulty, and Fault()
+// names the first field at fault: a text or code holding '|' (it would
+// shift every later field), a price that is not a finite number, or the
+// field in which the line runs past kMaxLine characters (a message record
+// holds no more, and a cut line is another request). The request road sends
+// no faulty line; WriteTo, for lines the library makes itself, cuts to fit.
 //
 // A local object of the calling thread; nothing is shared.
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace ov {
+
+// Why a line cannot go out as built, and the number of the field at fault.
+struct SLineFault {
+    enum class EKind { Separator, NotFinite, TooLong };
+    EKind kind;
+    size_t field;
+};
+
+// The reason as the API log gives it; never the value itself, which may be
+// a password.
+const char* Describe(SLineFault::EKind kind);
 
 class CLineWriter {
 public:
@@ -48,6 +67,10 @@ public:
     CLineWriter& Fields(size_t count);
 
     [[nodiscard]] std::string Build() const;
+    // The first field at fault, in field order; a length fault comes last.
+    [[nodiscard]] std::optional<SLineFault> Fault() const;
+    // The field of a finished line in which it passes kMaxLine characters.
+    [[nodiscard]] static std::optional<SLineFault> LengthFault(std::string_view line);
     // Writes the line and a NUL into a record's text, cut to fit.
     template <size_t N>
     void WriteTo(char (&text)[N]) const
@@ -57,6 +80,8 @@ public:
     void WriteTo(char* text, size_t size) const;
 
 private:
+    // The field's text, to be rewritten; a field past kMaxFields writes
+    // nowhere.
     std::string& Slot(size_t index);
     // Runtime texts (std::string, const char*) arrive here; char arrays take
     // the overload below, which never reads past the array.
@@ -83,6 +108,7 @@ private:
     void Put(size_t index, double value);
 
     std::vector<std::string> m_fields;
+    std::bitset<kMaxFields> m_notFinite;  // fields whose price is NaN or infinite
 };
 
 // The text of a double as "%f" writes it: six decimals, '.' always.

@@ -5,14 +5,22 @@
 // function or its answer key), the queue and the command line, or a local
 // error answer, or nothing at all.
 //
+// A command line is made only from a CLineWriter, so that no request sends
+// a line that its writer finds faulty (a '|' inside a field, a price that is
+// no number, a line longer than a message record holds): such a request
+// returns -1, queues nothing and leaves one line in the API log that names
+// the request and the field, never the field's value.
+//
 // Runs on the application's thread; everything lives on its stack.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 
 #include "datamgr/internal_records.h"
 #include "foundation/text_util.h"
+#include "protocol/call_log.h"
 #include "protocol/line_writer.h"
 #include "protocol/msg_field.h"
 #include "trading/trader_api_impl.h"
@@ -30,22 +38,22 @@ struct SOutgoing {
     std::string text;  // the command line; empty for a local answer
     int errorId = 0;
     const char* errorMsg = "";
+    std::optional<SLineFault> fault;  // why a line was not sent
 };
 
-// A command line for a request queue.
-inline SOutgoing Command(int queue, int funcNo, std::string text)
+// The line of a request queue, or NotSent with the writer's fault.
+inline SOutgoing Command(int queue, int funcNo, const CLineWriter& line)
 {
     SOutgoing out;
+    out.fault = line.Fault();
+    if (out.fault) {
+        return out;
+    }
     out.kind = SOutgoing::EKind::Command;
     out.queue = queue;
     out.funcNo = funcNo;
-    out.text = std::move(text);
+    out.text = line.Build();
     return out;
-}
-
-inline SOutgoing Command(int queue, int funcNo, const CLineWriter& line)
-{
-    return Command(queue, funcNo, line.Build());
 }
 
 // An error answer that the trade-answer thread hands to the request's error
@@ -68,18 +76,27 @@ inline SOutgoing NotSent()
 }
 
 // encode() runs only for a non-NULL record, before the record is copied, so
-// that the copy holds what encode() may have normalised in it. Returns -1
-// for a NULL record or NotSent, else 0 when queued and 1 when the queue
-// stayed full.
+// that the copy holds what encode() may have normalised in it. `name` is the
+// request's operation, for the API log. Returns -1 for a NULL record or
+// NotSent, else 0 when queued and 1 when the queue stayed full.
 template <typename Record, typename Encode>
-int Submit(CTraderApiImpl& api, void (*log)(const Record*, int), Record* record, int nRequestID, bool isLast,
-           Encode&& encode)
+int Submit(CTraderApiImpl& api, const char* name, void (*log)(const Record*, int), Record* record, int nRequestID,
+           bool isLast, Encode&& encode)
 {
     log(record, nRequestID);
     if (record == nullptr) {
         return -1;
     }
-    const SOutgoing out = std::forward<Encode>(encode)();
+    SOutgoing out = std::forward<Encode>(encode)();
+    if (out.kind == SOutgoing::EKind::Command && !out.fault) {
+        // A line may be reworked after its writer checked it.
+        out.fault = CLineWriter::LengthFault(out.text);
+    }
+    if (out.fault) {
+        CTraderLog::Message_Log("%s(%d) not sent: field %zu %s", name, nRequestID, out.fault->field,
+                                Describe(out.fault->kind));
+        return -1;
+    }
     if (out.kind == SOutgoing::EKind::NotSent) {
         return -1;
     }

@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "datamgr/field_text.h"
 #include "foundation/code_dict.h"
@@ -188,9 +190,12 @@ std::string AdjustOrderLine(const CQarelFtdcInputOrderField& order, std::string 
     CSList fields;
     fields.Parse(line.c_str(), '|');
     fields.SetAt(field, "1");
-    char buffer[CLineWriter::kMaxLine + 1];
-    fields.GetBuff(buffer, sizeof buffer, false);
-    return buffer;
+    // Room for the line grown by its blanks, so that a line grown past what
+    // a message holds is refused whole rather than sent cut.
+    std::string joined(2 * line.size() + 4, '\0');
+    fields.GetBuff(joined.data(), joined.size(), false);
+    joined.resize(std::strlen(joined.c_str()));
+    return joined;
 }
 
 // The stored order that a cancel names: by the exchange's order number when
@@ -220,7 +225,7 @@ std::optional<CQarelFtdcAccountregisterField> RegisteredAccount(CTraderDataMgr& 
 
 int CTraderApiImpl::ReqOrderInsert(CQarelFtdcInputOrderField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqOrderInsert_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqOrderInsert", CTraderLog::ReqOrderInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         if (!ctx.IsNewOrderRef(TrimmedRef(p->OrderRef))) {
             return RefuseOrderRef(Func::OrderInsert);
@@ -250,13 +255,17 @@ int CTraderApiImpl::ReqOrderInsert(CQarelFtdcInputOrderField* p, int nRequestID)
             line.At(27, ctx.ProductName(), p->RequestID, ctx.OrderKey(p->OrderRef), "J");
             line.At(35, minimum);
         }
-        return Command(TQ_TRADE_REQ, funcNo, AdjustOrderLine(*p, line.Build()));
+        SOutgoing out = Command(TQ_TRADE_REQ, funcNo, line);
+        if (out.kind == SOutgoing::EKind::Command) {
+            out.text = AdjustOrderLine(*p, std::move(out.text));
+        }
+        return out;
     });
 }
 
 int CTraderApiImpl::ReqOrderAction(CQarelFtdcInputOrderActionField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqOrderAction_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqOrderAction", CTraderLog::ReqOrderAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::optional<CQarelFtdcOrderField> order = FindOrder(ctx.DataMgr(), *p);
         const std::string e = ctx.ExchCodeOf(p->ExchangeID);
@@ -292,48 +301,45 @@ int CTraderApiImpl::ReqOrderAction(CQarelFtdcInputOrderActionField* p, int nRequ
 
 int CTraderApiImpl::ReqQueryMaxOrderVolume(CQarelFtdcQueryMaxOrderVolumeField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqQueryMaxOrderVolume_Log, p, nRequestID, kNotLast, [&] {
-        CContext ctx(*this);
-        const std::string e = ctx.ExchCode(p->InstrumentID);
-        const std::string x = ctx.ExchNo(e);
-        const std::string c = ctx.ClientCode(e, p->HedgeFlag);
-        const char h = ctx.Hedge(p->HedgeFlag);
-        const char direction = ConvertCode(p->Direction, Dict::DirectionOut);
+    return Submit(*this, "ReqQueryMaxOrderVolume", CTraderLog::ReqQueryMaxOrderVolume_Log, p, nRequestID, kNotLast,
+                  [&] {
+                      CContext ctx(*this);
+                      const std::string e = ctx.ExchCode(p->InstrumentID);
+                      const std::string x = ctx.ExchNo(e);
+                      const std::string c = ctx.ClientCode(e, p->HedgeFlag);
+                      const char h = ctx.Hedge(p->HedgeFlag);
+                      const char direction = ConvertCode(p->Direction, Dict::DirectionOut);
 
-        if (const std::optional<SCombination> comb = Combination(FieldView(p->InstrumentID))) {
-            CLineWriter line(nRequestID, Func::QryMaxOrderVolumeComb);
-            ctx.Head(line, p->BrokerID, p->InvestorID);
-            line.At(8, c, e, x, comb->strategy, direction, h, comb->leg0, comb->leg1);
-            line.At(18, "0");
-            return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeComb, line);
-        }
-        if (p->OffsetFlag == '0') {
-            CLineWriter line(nRequestID, Func::QryMaxOrderVolumeOpen);
-            ctx.Head(line, p->BrokerID, p->InvestorID);
-            line.At(8, p->InstrumentID, e);
-            line.At(11, direction, h, c);
-            return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeOpen, line);
-        }
-        CLineWriter line(nRequestID, Func::QryMaxOrderVolumeClose);
-        ctx.Head(line, p->BrokerID, p->InvestorID);
-        line.At(8, p->InstrumentID, e, direction, h);
-        line.Fields(14);
-        return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeClose, line);
-    });
+                      if (const std::optional<SCombination> comb = Combination(FieldView(p->InstrumentID))) {
+                          CLineWriter line(nRequestID, Func::QryMaxOrderVolumeComb);
+                          ctx.Head(line, p->BrokerID, p->InvestorID);
+                          line.At(8, c, e, x, comb->strategy, direction, h, comb->leg0, comb->leg1);
+                          line.At(18, "0");
+                          return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeComb, line);
+                      }
+                      if (p->OffsetFlag == '0') {
+                          CLineWriter line(nRequestID, Func::QryMaxOrderVolumeOpen);
+                          ctx.Head(line, p->BrokerID, p->InvestorID);
+                          line.At(8, p->InstrumentID, e);
+                          line.At(11, direction, h, c);
+                          return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeOpen, line);
+                      }
+                      CLineWriter line(nRequestID, Func::QryMaxOrderVolumeClose);
+                      ctx.Head(line, p->BrokerID, p->InvestorID);
+                      line.At(8, p->InstrumentID, e, direction, h);
+                      line.Fields(14);
+                      return Command(TQ_QRY_REQ, Func::QryMaxOrderVolumeClose, line);
+                  });
 }
 
 int CTraderApiImpl::ReqExecOrderInsert(CQarelFtdcInputExecOrderField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqExecOrderInsert_Log, p, nRequestID, kIsLast, [&] {
+    return Submit(*this, "ReqExecOrderInsert", CTraderLog::ReqExecOrderInsert_Log, p, nRequestID, kIsLast, [&] {
         CContext ctx(*this);
-        // The answer key says which callback answers; an unknown action is
-        // still sent, and its answer reaches none.
-        int funcNo = 0;
-        if (p->ActionType == '1') {
-            funcNo = Func::ExecOrderInsertExec;
-        } else if (p->ActionType == '2') {
-            funcNo = Func::ExecOrderInsertAbandon;
-        }
+        // The answer key says which callback answers: an abandonment has its
+        // own, and every other action is answered as an exercise, so that
+        // the gateway's answer, a refusal above all, reaches the application.
+        const int funcNo = p->ActionType == '2' ? Func::ExecOrderInsertAbandon : Func::ExecOrderInsertExec;
         const std::string e = ctx.ExchCode(p->InstrumentID);
         const std::string x = ctx.ExchNo(e);
         const std::string c = ctx.ClientCode(e, p->HedgeFlag);
@@ -351,7 +357,7 @@ int CTraderApiImpl::ReqExecOrderInsert(CQarelFtdcInputExecOrderField* p, int nRe
 
 int CTraderApiImpl::ReqExecOrderAction(CQarelFtdcInputExecOrderActionField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqExecOrderAction_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqExecOrderAction", CTraderLog::ReqExecOrderAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::string e = ctx.ExchCode(p->InstrumentID);
         const std::string x = ctx.ExchNo(e);
@@ -375,7 +381,7 @@ int CTraderApiImpl::ReqExecOrderAction(CQarelFtdcInputExecOrderActionField* p, i
 
 int CTraderApiImpl::ReqForQuoteInsert(CQarelFtdcInputForQuoteField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqForQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqForQuoteInsert", CTraderLog::ReqForQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         if (!ctx.IsNewOrderRef(TrimmedRef(p->ForQuoteRef))) {
             return RefuseOrderRef(Func::ForQuoteInsert);
@@ -394,7 +400,7 @@ int CTraderApiImpl::ReqForQuoteInsert(CQarelFtdcInputForQuoteField* p, int nRequ
 
 int CTraderApiImpl::ReqQuoteInsert(CQarelFtdcInputQuoteField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqQuoteInsert", CTraderLog::ReqQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         // The quote and both of its orders share the session's references.
         const int ref = std::max({TrimmedRef(p->QuoteRef), TrimmedRef(p->AskOrderRef), TrimmedRef(p->BidOrderRef)});
@@ -415,7 +421,7 @@ int CTraderApiImpl::ReqQuoteInsert(CQarelFtdcInputQuoteField* p, int nRequestID)
 
 int CTraderApiImpl::ReqQuoteAction(CQarelFtdcInputQuoteActionField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqQuoteAction_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqQuoteAction", CTraderLog::ReqQuoteAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::string e = ctx.ExchCode(p->InstrumentID);
         CLineWriter line(nRequestID, Func::QuoteAction);
@@ -432,37 +438,40 @@ int CTraderApiImpl::ReqQuoteAction(CQarelFtdcInputQuoteActionField* p, int nRequ
 // record's own fund password in field 7.
 int CTraderApiImpl::ReqFromBankToFutureByFuture(CQarelFtdcReqTransferField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqFromBankToFutureByFuture_Log, p, nRequestID, kIsLast, [&] {
-        const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
-        CLineWriter line(nRequestID, Func::Transfer);
-        line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->Password, p->BankPassword,
-                p->TradeAmount, "01", p->BankID, account ? FieldView(account->BankAccount) : "");
-        line.Fields(14);
-        return Command(TQ_TRADE_REQ, Func::FromBankToFuture, line);
-    });
+    return Submit(
+        *this, "ReqFromBankToFutureByFuture", CTraderLog::ReqFromBankToFutureByFuture_Log, p, nRequestID, kIsLast, [&] {
+            const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
+            CLineWriter line(nRequestID, Func::Transfer);
+            line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->Password, p->BankPassword,
+                    p->TradeAmount, "01", p->BankID, account ? FieldView(account->BankAccount) : "");
+            line.Fields(14);
+            return Command(TQ_TRADE_REQ, Func::FromBankToFuture, line);
+        });
 }
 
 int CTraderApiImpl::ReqFromFutureToBankByFuture(CQarelFtdcReqTransferField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqFromFutureToBankByFuture_Log, p, nRequestID, kIsLast, [&] {
-        const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
-        CLineWriter line(nRequestID, Func::Transfer);
-        line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->Password, p->BankPassword,
-                p->TradeAmount, "02", p->BankID, account ? FieldView(account->AccountID) : "");
-        return Command(TQ_TRADE_REQ, Func::FromFutureToBank, line);
-    });
+    return Submit(
+        *this, "ReqFromFutureToBankByFuture", CTraderLog::ReqFromFutureToBankByFuture_Log, p, nRequestID, kIsLast, [&] {
+            const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
+            CLineWriter line(nRequestID, Func::Transfer);
+            line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->Password, p->BankPassword,
+                    p->TradeAmount, "02", p->BankID, account ? FieldView(account->AccountID) : "");
+            return Command(TQ_TRADE_REQ, Func::FromFutureToBank, line);
+        });
 }
 
 int CTraderApiImpl::ReqQueryBankAccountMoneyByFuture(CQarelFtdcReqQueryAccountField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqQueryBankAccountMoneyByFuture_Log, p, nRequestID, kIsLast, [&] {
-        const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
-        const SLoginInfo login = m_dataMgr->LoginInfo();
-        CLineWriter line(nRequestID, Func::Transfer);
-        line.At(4, login.BrokerID, login.ProductInfo, p->AccountID, p->Password, p->BankPassword);
-        line.At(10, "05", p->BankID, account ? FieldView(account->BankAccount) : "");
-        return Command(TQ_QRY_REQ, Func::QueryBankAccountMoney, line);
-    });
+    return Submit(*this, "ReqQueryBankAccountMoneyByFuture", CTraderLog::ReqQueryBankAccountMoneyByFuture_Log, p,
+                  nRequestID, kIsLast, [&] {
+                      const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
+                      const SLoginInfo login = m_dataMgr->LoginInfo();
+                      CLineWriter line(nRequestID, Func::Transfer);
+                      line.At(4, login.BrokerID, login.ProductInfo, p->AccountID, p->Password, p->BankPassword);
+                      line.At(10, "05", p->BankID, account ? FieldView(account->BankAccount) : "");
+                      return Command(TQ_QRY_REQ, Func::QueryBankAccountMoney, line);
+                  });
 }
 
 }  // namespace ov

@@ -37,7 +37,7 @@ SLoginInfo MakeLoginInfo(const OrvantisAPI::CQarelFtdcReqUserLoginField& r)
 
 int CTraderApiImpl::ReqUserLogin(OrvantisAPI::CQarelFtdcReqUserLoginField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqUserLogin_Log, p, nRequestID, kIsLast, [&] {
+    return Submit(*this, "ReqUserLogin", CTraderLog::ReqUserLogin_Log, p, nRequestID, kIsLast, [&] {
         const int state = m_dataMgr->GetState();
         if (state == State::LoggedIn) {
             CTraderLog::Message_Log("%s", OV_GBK("现状态为已登录，无需再次登录"));
@@ -47,8 +47,6 @@ int CTraderApiImpl::ReqUserLogin(OrvantisAPI::CQarelFtdcReqUserLoginField* p, in
             CTraderLog::Message_Log("%s", OV_GBK("API未连接网关"));
             return NotSent();
         }
-        m_dataMgr->SetLoginInfo(MakeLoginInfo(*p));
-
         // The login line carries the application's own product text, even
         // when it is empty; only the stored login information falls back
         // to "OVF".
@@ -63,13 +61,19 @@ int CTraderApiImpl::ReqUserLogin(OrvantisAPI::CQarelFtdcReqUserLoginField* p, in
             line.At(21, CodeToText(p->CertAuthorityInfo[0], TextTable::CertAuthority));
         }
         line.At(23, std::to_string(ToInt(FieldView(p->UserID))) + "@" + std::to_string(m_info.InstanceNo));
-        return Command(TQ_TRADE_REQ, Func::Login, line);
+        SOutgoing out = Command(TQ_TRADE_REQ, Func::Login, line);
+        // A login that is not sent leaves the session's login information
+        // as it was.
+        if (out.kind == SOutgoing::EKind::Command) {
+            m_dataMgr->SetLoginInfo(MakeLoginInfo(*p));
+        }
+        return out;
     });
 }
 
 int CTraderApiImpl::ReqUserLogout(OrvantisAPI::CQarelFtdcUserLogoutField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqUserLogout_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqUserLogout", CTraderLog::ReqUserLogout_Log, p, nRequestID, kNotLast, [&] {
         CLineWriter line(nRequestID, Func::Logout);
         Head(line, p->BrokerID, m_dataMgr->LoginInfo(), p->UserID);
         return Command(TQ_TRADE_REQ, Func::Logout, line);
@@ -81,7 +85,7 @@ int CTraderApiImpl::ReqUserLogout(OrvantisAPI::CQarelFtdcUserLogoutField* p, int
 // call. Field 7 holds the old password of the record, not the login's.
 int CTraderApiImpl::ReqUserPasswordUpdate(OrvantisAPI::CQarelFtdcUserPasswordUpdateField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqUserPasswordUpdate_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(*this, "ReqUserPasswordUpdate", CTraderLog::ReqUserPasswordUpdate_Log, p, nRequestID, kNotLast, [&] {
         CLineWriter line(nRequestID, Func::PasswordUpdate);
         line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->UserID, p->OldPassword, p->NewPassword, "1");
         return Command(TQ_TRADE_REQ, Func::UserPasswordUpdate, line);
@@ -91,20 +95,23 @@ int CTraderApiImpl::ReqUserPasswordUpdate(OrvantisAPI::CQarelFtdcUserPasswordUpd
 int CTraderApiImpl::ReqTradingAccountPasswordUpdate(OrvantisAPI::CQarelFtdcTradingAccountPasswordUpdateField* p,
                                                     int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqTradingAccountPasswordUpdate_Log, p, nRequestID, kNotLast, [&] {
-        CLineWriter line(nRequestID, Func::PasswordUpdate);
-        line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->OldPassword, p->NewPassword, "2");
-        return Command(TQ_TRADE_REQ, Func::TradingAccountPasswordUpdate, line);
-    });
+    return Submit(*this, "ReqTradingAccountPasswordUpdate", CTraderLog::ReqTradingAccountPasswordUpdate_Log, p,
+                  nRequestID, kNotLast, [&] {
+                      CLineWriter line(nRequestID, Func::PasswordUpdate);
+                      line.At(4, p->BrokerID, m_dataMgr->LoginInfo().ProductInfo, p->AccountID, p->OldPassword,
+                              p->NewPassword, "2");
+                      return Command(TQ_TRADE_REQ, Func::TradingAccountPasswordUpdate, line);
+                  });
 }
 
 int CTraderApiImpl::ReqSettlementInfoConfirm(OrvantisAPI::CQarelFtdcSettlementInfoConfirmField* p, int nRequestID)
 {
-    return Submit(*this, CTraderLog::ReqSettlementInfoConfirm_Log, p, nRequestID, kIsLast, [&] {
-        CLineWriter line(nRequestID, Func::SettlementInfoConfirm);
-        Head(line, p->BrokerID, m_dataMgr->LoginInfo(), p->InvestorID);
-        return Command(TQ_TRADE_REQ, Func::SettlementInfoConfirm, line);
-    });
+    return Submit(*this, "ReqSettlementInfoConfirm", CTraderLog::ReqSettlementInfoConfirm_Log, p, nRequestID, kIsLast,
+                  [&] {
+                      CLineWriter line(nRequestID, Func::SettlementInfoConfirm);
+                      Head(line, p->BrokerID, m_dataMgr->LoginInfo(), p->InvestorID);
+                      return Command(TQ_TRADE_REQ, Func::SettlementInfoConfirm, line);
+                  });
 }
 
 }  // namespace ov

@@ -16,17 +16,27 @@
 namespace ov {
 namespace {
 
-// What a handler keeps of a request before the answer takes its place.
-constexpr size_t kKeptRequest = 1023;
-// A request rebuilt for its second send may grow: its empty fields go out
-// as one blank each.
-constexpr size_t kRebuiltRequest = 2048;
-
-std::string KeepRequest(SOVFMsgField& msg, size_t limit = kKeptRequest)
+// Sets the request aside, whole, before the answer takes its place in the
+// message's text.
+std::string KeepRequest(SOVFMsgField& msg)
 {
-    std::string kept(msg.Text, strnlen(msg.Text, std::min(limit, sizeof msg.Text)));
+    std::string kept(msg.Text, strnlen(msg.Text, sizeof msg.Text));
     msg.Text[0] = '\0';
     return kept;
+}
+
+// The request as the field list joins it again with field `index` set to
+// `value`. It may grow: each empty field goes out as one blank, and the room
+// is sized for that, so that nothing is cut.
+std::string Rebuilt(const std::string& request, int index, const char* value)
+{
+    CSList fields;
+    fields.Parse(request.c_str(), '|');
+    fields.SetAt(index, value);
+    std::string joined(2 * request.size() + std::strlen(value) + 4, '\0');
+    fields.GetBuff(joined.data(), joined.size(), false);
+    joined.resize(std::strlen(joined.c_str()));
+    return joined;
 }
 
 int Send(int connection, const std::string& request, SOVFMsgField& msg)
@@ -142,18 +152,13 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
 
 void CTraderReqTradeThread::InsertCondOrder(IInstanceHost& /*instance*/, SOVFMsgField& msg, int connection)
 {
-    std::string request = KeepRequest(msg, kRebuiltRequest);
+    std::string request = KeepRequest(msg);
     int r = Send(connection, request, msg);
     if (r != 0) {
         ReportTransportError(msg, r);
     } else if (!ReportIfRefused(msg, CRow(msg.Text)) && CRow(msg.Text)[39].substr(0, 1) == "1") {
         // The gateway asks for the order again with field 25 set to 1.
-        CSList fields;
-        fields.Parse(request.c_str(), '|');
-        fields.SetAt(25, "1");
-        char rebuilt[kRebuiltRequest + 1] = {};
-        fields.GetBuff(rebuilt, sizeof rebuilt, false);
-        request = rebuilt;
+        request = Rebuilt(request, 25, "1");
         r = Send(connection, request, msg);
         if (r != 0) {
             ReportTransportError(msg, r);

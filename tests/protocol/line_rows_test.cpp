@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "protocol/line_writer.h"
@@ -25,19 +28,65 @@ TEST(LineWriter, PlacesFieldsByNumberAndWritesEachTypeAsTheProtocolDoes)
     EXPECT_EQ(CLineWriter("", 0).Build(), "R|||0|");
 }
 
-TEST(LineWriter, PricesIgnoreTheLocaleAndLongLinesAreCut)
+TEST(LineWriter, PricesIgnoreTheLocaleAndWriteToCutsLongLines)
 {
     EXPECT_EQ(FormatPrice(0.000005), "0.000005");
     EXPECT_EQ(FormatPrice(-1234567.125), "-1234567.125000");
     EXPECT_EQ(FormatPrice(1e20), "100000000000000000000.000000");
     CLineWriter line(1, 6021);
     line.At(4, std::string(3000, 'x'));
+    EXPECT_TRUE(line.Fault().has_value()) << "such a line is never a request";
     char text[2049];
     line.WriteTo(text);
     EXPECT_EQ(std::strlen(text), 2048u);
     char small[8];
     line.WriteTo(small);
     EXPECT_STREQ(small, "R||1|60");
+}
+
+// A value that would change what the line says is a fault of the first
+// field that holds it; the line's length is judged last, by the field in
+// which it passes 2,048 characters.
+TEST(LineWriter, NamesTheFirstFieldThatWouldChangeTheLine)
+{
+    using EKind = SLineFault::EKind;
+    char pipeInArray[8] = "ab|cd";
+    const struct {
+        const char* what;
+        std::function<void(CLineWriter&)> fill;
+        std::optional<SLineFault> fault;
+    } cases[] = {
+        {"clean", [](CLineWriter& l) { l.At(4, "BRK", 1.5, 'x', std::string(2000, 'y')); }, std::nullopt},
+        {"'|' in a literal", [](CLineWriter& l) { l.At(9, "a|b"); }, SLineFault{EKind::Separator, 9}},
+        {"'|' in an array", [&](CLineWriter& l) { l.At(7, pipeInArray); }, SLineFault{EKind::Separator, 7}},
+        {"'|' in a string", [](CLineWriter& l) { l.At(5, std::string("|")); }, SLineFault{EKind::Separator, 5}},
+        {"'|' as a code", [](CLineWriter& l) { l.At(12, '|'); }, SLineFault{EKind::Separator, 12}},
+        {"NaN", [](CLineWriter& l) { l.At(14, std::nan("")); }, SLineFault{EKind::NotFinite, 14}},
+        {"-inf", [](CLineWriter& l) { l.At(15, -HUGE_VAL); }, SLineFault{EKind::NotFinite, 15}},
+        {"first of two", [](CLineWriter& l) { l.At(20, "|").At(8, HUGE_VAL); }, SLineFault{EKind::NotFinite, 8}},
+        {"overwritten", [](CLineWriter& l) { l.At(8, HUGE_VAL, "|").At(8, 2.0, "ok"); }, std::nullopt},
+        {"too long", [](CLineWriter& l) { l.At(4, std::string(1000, 'a'), std::string(1100, 'b'), "c"); },
+         SLineFault{EKind::TooLong, 5}},
+        {"'|' before length", [](CLineWriter& l) { l.At(4, std::string(3000, 'a'), "|"); },
+         SLineFault{EKind::Separator, 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CLineWriter line(7, 6021);
+        c.fill(line);
+        const std::optional<SLineFault> fault = line.Fault();
+        ASSERT_EQ(fault.has_value(), c.fault.has_value());
+        if (fault) {
+            EXPECT_EQ(fault->kind, c.fault->kind);
+            EXPECT_EQ(fault->field, c.fault->field);
+        }
+    }
+    // 2,048 characters is the most a message holds, and still whole.
+    CLineWriter full(7, 6021);
+    full.At(4, std::string(2048 - full.Build().size() - 1, 'f'));
+    EXPECT_EQ(full.Build().size(), 2048u);
+    EXPECT_FALSE(full.Fault().has_value());
+    EXPECT_EQ(CLineWriter::LengthFault(full.Build() + "g|")->field, 5u);
 }
 
 TEST(RowReader, FieldsNumbersAndCodes)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -18,6 +19,7 @@
 #include "protocol/call_log.h"
 #include "protocol/func_no.h"
 #include "protocol/trader_queues.h"
+#include "trading/request_submit.h"
 #include "trading/trader_api_impl.h"
 
 namespace ov {
@@ -551,6 +553,89 @@ TEST_F(Requests, NullRecordsAreRefusedAfterTheirCallLogLine)
     ExpectNothingQueued();
 }
 
+// A value that would shift the fields of the line or is no number: the
+// request returns -1, queues nothing, and the API log names the request and
+// the field, never the value (a password, often).
+TEST_F(Requests, AFieldThatWouldChangeTheLineKeepsTheRequestFromBeingSent)
+{
+    CTraderApiImpl& api = Api();
+    Dm().SetState(State::FrontConnected);
+    auto login = Login("8001", "APP7", "");
+    SetText(login.Password, "p|w9");
+    auto userPw = Filled<CQarelFtdcUserPasswordUpdateField>();
+    SetText(userPw.BrokerID, "RB1");
+    SetText(userPw.UserID, "RU2");
+    SetText(userPw.OldPassword, "OLD3");
+    SetText(userPw.NewPassword, "N|EW4");
+    auto nanPrice = Order("cu2501");
+    nanPrice.LimitPrice = std::nan("");
+    auto pipeInstrument = Order("cu|2501");
+    auto pipeCode = Exec('|');
+    auto infAmount = Transfer<CQarelFtdcReqTransferField>("B07");
+    infAmount.TradeAmount = HUGE_VAL;
+    auto pipeBankPassword = Transfer<CQarelFtdcReqTransferField>("B07");
+    SetText(pipeBankPassword.BankPassword, "BP|W");
+    const struct {
+        const char* name;
+        std::function<int()> call;
+        int field;
+        const char* secret;
+    } cases[] = {
+        {"ReqUserLogin", [&] { return api.ReqUserLogin(&login, kId); }, 7, "p|w9"},
+        {"ReqUserPasswordUpdate", [&] { return api.ReqUserPasswordUpdate(&userPw, kId); }, 8, "N|EW4"},
+        {"ReqOrderInsert", [&] { return api.ReqOrderInsert(&nanPrice, kId); }, 14, "nan"},
+        {"ReqOrderInsert", [&] { return api.ReqOrderInsert(&pipeInstrument, kId); }, 9, "cu|2501"},
+        {"ReqExecOrderInsert", [&] { return api.ReqExecOrderInsert(&pipeCode, kId); }, 10, nullptr},
+        {"ReqFromBankToFutureByFuture", [&] { return api.ReqFromBankToFutureByFuture(&infAmount, kId); }, 9, "inf"},
+        {"ReqFromBankToFutureByFuture", [&] { return api.ReqFromBankToFutureByFuture(&pipeBankPassword, kId); }, 8,
+         "BP|W"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " field " + std::to_string(c.field));
+        g_log.clear();
+        EXPECT_EQ(c.call(), -1);
+        ExpectNothingQueued();
+        ASSERT_EQ(g_log.size(), 2u) << "the call-log line and the reason";
+        const auto& [level, reason] = g_log[1];
+        EXPECT_EQ(level, 1);
+        EXPECT_EQ(reason.find(std::string(c.name) + "(31)"), 0u) << reason;
+        EXPECT_NE(reason.find("field " + std::to_string(c.field) + " "), std::string::npos) << reason;
+        if (c.secret != nullptr) {
+            EXPECT_EQ(reason.find(c.secret), std::string::npos) << reason;
+        }
+    }
+    EXPECT_STREQ(Dm().LoginInfo().Password, "LPW") << "a login not sent leaves the login information";
+    EXPECT_STREQ(Dm().LoginInfo().BrokerID, "BRK");
+}
+
+// The road itself refuses a line longer than a message holds, for any
+// request that builds its line with the writer.
+TEST_F(Requests, ALineLongerThanAMessageHoldsIsNotSent)
+{
+    auto record = Filled<CQarelFtdcUserLogoutField>();
+    for (const size_t length : {size_t{2048}, size_t{2049}}) {
+        SCOPED_TRACE(length);
+        g_log.clear();
+        const int result = Submit(Api(), "ReqLong", CTraderLog::ReqUserLogout_Log, &record, kId, kNotLast, [&] {
+            CLineWriter line(kId, 6061);
+            line.Fields(8);
+            line.At(8, std::string(length - line.Build().size() - std::strlen("|end|"), 'x'), "end");
+            return Command(TQ_TRADE_REQ, 6061, line);
+        });
+        if (length == 2048) {
+            EXPECT_EQ(result, 0);
+            const SOVFMsgField msg = PopOnly(TQ_TRADE_REQ);
+            EXPECT_EQ(std::strlen(msg.Text), 2048u);
+            EXPECT_TRUE(std::string(msg.Text).ends_with("x|end|"));
+        } else {
+            EXPECT_EQ(result, -1);
+            ExpectNothingQueued();
+            ASSERT_EQ(g_log.size(), 2u);
+            EXPECT_EQ(g_log[1].second.find("ReqLong(31) not sent: field 9 "), 0u) << g_log[1].second;
+        }
+    }
+}
+
 // ------------------------------------------------------------ orders
 
 TEST_F(Requests, OrderInsertLinesForPlainAndCombinationInstruments)
@@ -729,7 +814,7 @@ TEST_F(Requests, ExerciseInsertAnswerKeyFollowsTheAction)
     } cases[] = {
         {'1', 0, 62511, ExecLine("1")},
         {'2', 0, 62512, ExecLine("2")},
-        {'5', 0, 0, ExecLine("5")},  // sent, but no callback answers it
+        {'5', 0, 62511, ExecLine("5")},  // answered as an exercise, so that its answer reaches the application
         {'1', 3, 62511, mode3},
     };
     for (const auto& c : cases) {

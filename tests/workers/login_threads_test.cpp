@@ -261,6 +261,44 @@ TEST_F(TradeRequestsTest, AConditionalOrderIsSentAgainWhenTheGatewayAsks)
     }
 }
 
+// A request line goes to the gateway whole, however near it comes to the
+// 2,048 characters of a message, also when it goes a second time with its
+// empty fields as blanks.
+TEST_F(TradeRequestsTest, LongRequestLinesReachTheGatewayWhole)
+{
+    const std::string wide(1900, 'w');
+    const auto lastLineOf = [&](int function) {
+        std::optional<ovsim::SEvent> last;
+        for (const ovsim::SEvent& e : m_sim.Lines()) {
+            if (e.function == function) {
+                last = e;
+            }
+        }
+        return last;
+    };
+    m_sim.Answer(6021, "Y|ok|");
+    ASSERT_TRUE(Request(ov::Func::OrderInsert, Line(6021, wide + "|END|")).has_value());
+    std::optional<ovsim::SEvent> sent = lastLineOf(6021);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->Field(8), wide);
+    EXPECT_EQ(sent->Field(9), "END");
+
+    std::string request = Line(6077);
+    for (int i = 8; i < 30; ++i) {
+        request += (i == 12 ? wide : i == 29 ? "END" : "") + std::string("|");
+    }
+    m_sim.ScriptOnce(6077, {Fields({{3, "Y"}, {4, "first"}, {39, "1"}})});
+    m_sim.ScriptOnce(6077, {Fields({{3, "Y"}, {4, "second"}})});
+    const std::optional<SOVFMsgField> answer = Request(ov::Func::Cnd6077, request);
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(ov::CRow(answer->Text)[4], "second");
+    sent = lastLineOf(6077);
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(sent->Field(25), "1");
+    EXPECT_EQ(sent->Field(12), wide);
+    EXPECT_EQ(sent->Field(29), "END");
+}
+
 TEST_F(TradeRequestsTest, ABulkCancelDeliversEachResultTheFailuresLast)
 {
     struct SCase {
