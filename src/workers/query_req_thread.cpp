@@ -43,14 +43,13 @@ public:
     const std::string& LoginKey() const { return m_loginKey; }
     int Connection() const { return m_connection; }
 
-    // Sets the message's text aside as the request (at most 1,023
-    // characters), clears it and sends the request; the answer arrives in
-    // the text. 0 or the transport's code.
+    // Sets the message's text aside, whole, as the request, clears it and
+    // sends the request; the answer arrives in the text. 0 or the
+    // transport's code.
     int Send()
     {
-        char request[1024];
-        safe_strncpy(request, m_msg.Text, 1023);
-        return SendLine(request, m_msg);
+        const std::string request(m_msg.Text, strnlen(m_msg.Text, sizeof m_msg.Text));
+        return SendLine(request.c_str(), m_msg);
     }
     // Asks for the next record of the pending answer into the text.
     int Fetch() { return SendLine(m_fetch.c_str(), m_msg); }

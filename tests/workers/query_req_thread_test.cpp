@@ -433,6 +433,7 @@ TEST_F(QueryRequestTest, OrdersAreRebuiltAsEnteredAndAsTheyStand)
     EXPECT_EQ(standing[14], CodeToText('d', TextTable::OrderStatusText));
     EXPECT_EQ(standing[23], "r16");
     EXPECT_EQ(standing[24], "r15");
+    EXPECT_EQ(standing[25], "r14") << "what remains, not the whole volume (r13)";
     EXPECT_EQ(standing[33], "r23");
     EXPECT_EQ(standing[38], "r28");
 
@@ -498,6 +499,32 @@ TEST_F(QueryRequestTest, TradesAreReplayedAfterAllRecordsWithTheKeptOnes)
     EXPECT_EQ(trade[35], "r25");
     EXPECT_EQ(lines[1].FuncNo, Push::Trade);
     EXPECT_EQ(FieldOf(lines[2].Text, 28), "102");
+}
+
+// The trades kept before the query (from the flow file, the match orders)
+// are replayed whatever the trade query gives.
+TEST_F(QueryRequestTest, KeptTradesAreReplayedWhenTheTradeQueryGivesNothing)
+{
+    const struct {
+        ovsim::SReply reply;
+        const char* why;
+    } cases[] = {
+        {ovsim::SReply::Rows({}), "no trades"},
+        {ovsim::SReply{"N|31|refused", {}, {}}, "a refusal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        SOVFMsgField earlier{};
+        earlier.FuncNo = Push::Trade;
+        SetText(earlier.Text, "B|1||16005|from the flow file");
+        m_instance->DataMgr().AddTradeFlow(STradeFlowKey{"EX", "100"}, earlier);
+        m_sim.Script(Func::QryTrade, c.reply);
+        Query(Msg::ResyncTrades, 0);
+        const auto lines = Until(TQ_RTN, 1, false);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].FuncNo, Push::Trade);
+        EXPECT_STREQ(lines[0].Text, "B|1||16005|from the flow file");
+    }
 }
 
 TEST_F(QueryRequestTest, TheOrderOfATradeIsFetchedAndPostedBeforeTheTrade)
