@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
+#include <optional>
 
 #include "datamgr/address_parser.h"
 #include "datamgr/field_text.h"
@@ -137,22 +139,14 @@ CAccountInfoTable& CTraderDataMgr::AccountTable()
 int CTraderDataMgr::GetMaxOrderRef(int front, int session)
 {
     CSectionLockGuard guard(&m_csPush);
-    bool found = false;
-    int best = 0;
-    auto consider = [&](int front2, int session2, const auto& ref) {
-        if (front2 != front || session2 != session) {
-            return;
+    std::optional<int> best;
+    for (const std::optional<int> max : {m_OrderTable.MaxRef(front, session), m_ExecOrderTable.MaxRef(front, session),
+                                         m_QuoteTable.MaxRef(front, session)}) {
+        if (max && (!best || *max > *best)) {
+            best = max;
         }
-        int value = ToInt(FieldView(ref));
-        if (!found || value > best) {
-            best = value;
-            found = true;
-        }
-    };
-    m_OrderTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.OrderRef); });
-    m_ExecOrderTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.ExecOrderRef); });
-    m_QuoteTable.ForEach([&](const auto& r) { consider(r.FrontID, r.SessionID, r.QuoteRef); });
-    return best;
+    }
+    return best.value_or(0);
 }
 
 void CTraderDataMgr::AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& msg)

@@ -11,6 +11,11 @@
 // overwrite or clear a record right after the lock is released. The walks
 // run their callback under the read lock: a callback must not add to the
 // same table, and should not take other locks (tables are not nested).
+//
+// A table that answers a search other than by its key keeps what the search
+// needs in step with its records through the hooks Index, Unindex and
+// ClearIndexes, which run under the write lock, and reads it under the read
+// lock (Read), so that the search is a look-up and not a walk.
 #pragma once
 
 #include <cstddef>
@@ -76,12 +81,16 @@ public:
         Key key = MakeKey(record);
         auto it = m_index.find(key);
         if (it != m_index.end()) {
+            Unindex(it->first, *it->second);
             *it->second = record;
+            Index(it->first, *it->second);
             return;
         }
         auto copy = std::make_unique<T>(record);
-        m_index.emplace(std::move(key), copy.get());
+        const T& stored = *copy;
+        it = m_index.emplace(std::move(key), copy.get()).first;
         m_records.push_back(std::move(copy));
+        Index(it->first, stored);
     }
 
     // The stored record of the probe's key (only its key fields are read).
@@ -105,13 +114,16 @@ public:
         if (it == m_index.end()) {
             return false;
         }
+        Unindex(it->first, *it->second);
         std::forward<F>(f)(*it->second);
+        Index(it->first, *it->second);
         return true;
     }
 
-    virtual void Clear()
+    void Clear()
     {
         table_detail::CWriteGuard guard(m_lock);
+        ClearIndexes();
         m_index.clear();
         m_records.clear();
     }
@@ -157,10 +169,61 @@ public:
         return out;
     }
 
+protected:
+    // Under the write lock: `record`, stored under `key` (both stay where
+    // they are until the record is unindexed), enters the table or has just
+    // changed; or it is about to change.
+    virtual void Index(const Key& /*key*/, const T& /*record*/) {}
+    virtual void Unindex(const Key& /*key*/, const T& /*record*/) {}
+    // Under the write lock, before every record leaves.
+    virtual void ClearIndexes() {}
+
+    // f() under the read lock, for a search over what the hooks keep.
+    template <class F>
+    auto Read(F&& f) const
+    {
+        table_detail::CReadGuard guard(m_lock);
+        return std::forward<F>(f)();
+    }
+
 private:
     mutable CRWLock m_lock;
     std::vector<std::unique_ptr<T>> m_records;  // first-seen order; storage never moves
     std::map<Key, T*> m_index;
+};
+
+// A search by a second key, for a table's hooks: for each second key, the
+// records that have it, ordered by their table key, so that the first in
+// key order is one look-up. It points at the table's stored records and is
+// guarded by the table's lock.
+template <class T, class Key = std::string>
+class CSecondIndex {
+public:
+    void Add(std::string second, const Key& key, const T& record) { m_index[std::move(second)].emplace(key, &record); }
+    void Remove(const std::string& second, const Key& key)
+    {
+        const auto it = m_index.find(second);
+        if (it == m_index.end()) {
+            return;
+        }
+        it->second.erase(key);
+        if (it->second.empty()) {
+            m_index.erase(it);
+        }
+    }
+    void Clear() { m_index.clear(); }
+
+    [[nodiscard]] std::optional<T> First(const std::string& second) const
+    {
+        const auto it = m_index.find(second);
+        if (it == m_index.end() || it->second.empty()) {
+            return std::nullopt;
+        }
+        return *it->second.begin()->second;
+    }
+
+private:
+    std::map<std::string, std::map<Key, const T*>> m_index;
 };
 
 }  // namespace ov

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 
 #include "datamgr/field_text.h"
@@ -146,11 +147,108 @@ std::string COrderTable::MakeKey(const OrvantisAPI::CQarelFtdcOrderField& r) con
     return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.OrderRef).c_str(), 13).Text();
 }
 
+void CSessionRefs::Add(int front, int session, int ref)
+{
+    ++m_refs[{front, session}][ref];
+}
+
+void CSessionRefs::Remove(int front, int session, int ref)
+{
+    const auto s = m_refs.find({front, session});
+    if (s == m_refs.end()) {
+        return;
+    }
+    const auto r = s->second.find(ref);
+    if (r != s->second.end() && --r->second == 0) {
+        s->second.erase(r);
+    }
+    if (s->second.empty()) {
+        m_refs.erase(s);
+    }
+}
+
+std::optional<int> CSessionRefs::Max(int front, int session) const
+{
+    const auto s = m_refs.find({front, session});
+    if (s == m_refs.end() || s->second.empty()) {
+        return std::nullopt;
+    }
+    return s->second.rbegin()->first;
+}
+
+namespace {
+
+// The texts of a second key, each up to its NUL, joined by a NUL, which no
+// text holds.
+std::string SecondKey(std::initializer_list<std::string_view> parts)
+{
+    std::string key;
+    for (std::string_view part : parts) {
+        key.append(part.substr(0, part.find('\0')));
+        key.push_back('\0');
+    }
+    return key;
+}
+
+std::string_view Text(const char* text)
+{
+    return text != nullptr ? std::string_view(text) : std::string_view();
+}
+
+std::string SysIDKey(const OrvantisAPI::CQarelFtdcOrderField& r)
+{
+    return SecondKey({FieldView(r.ExchangeID), FieldView(r.ExchangeOrderID)});
+}
+
+std::string LocalNoKey(const OrvantisAPI::CQarelFtdcOrderField& r)
+{
+    return SecondKey({FieldView(r.ExchangeID), FieldView(r.LocalOrderNo), FieldView(r.BusinessCode)});
+}
+
+std::string SysIDKey(const OrvantisAPI::CQarelFtdcExecOrderField& r)
+{
+    return SecondKey({FieldView(r.ExchangeID), FieldView(r.ExchangeExecOrderID)});
+}
+
+}  // namespace
+
 std::optional<OrvantisAPI::CQarelFtdcOrderField> COrderTable::FindBySysID(const char* exchange, const char* sysID) const
 {
-    return FindFirstInKeyOrder([exchange, sysID](const OrvantisAPI::CQarelFtdcOrderField& r) {
-        return FieldEquals(r.ExchangeID, exchange) && FieldEquals(r.ExchangeOrderID, sysID);
-    });
+    const std::string key = SecondKey({Text(exchange), Text(sysID)});
+    return Read([&] { return m_bySysID.First(key); });
+}
+
+std::optional<OrvantisAPI::CQarelFtdcOrderField> COrderTable::FindByLocalNo(const char* exchange, const char* localNo,
+                                                                            const char* business) const
+{
+    const std::string key = SecondKey({Text(exchange), Text(localNo), Text(business)});
+    return Read([&] { return m_byLocalNo.First(key); });
+}
+
+int COrderTable::RefOf(const OrvantisAPI::CQarelFtdcOrderField& r) const
+{
+    return ToInt(FieldView(r.OrderRef));
+}
+
+void COrderTable::Index(const std::string& key, const OrvantisAPI::CQarelFtdcOrderField& r)
+{
+    CSessionRefTable::Index(key, r);
+    m_bySysID.Add(SysIDKey(r), key, r);
+    m_byLocalNo.Add(LocalNoKey(r), key, r);
+}
+
+void COrderTable::Unindex(const std::string& key, const OrvantisAPI::CQarelFtdcOrderField& r)
+{
+    CSessionRefTable::Unindex(key, r);
+    m_bySysID.Remove(SysIDKey(r), key);
+    m_byLocalNo.Remove(LocalNoKey(r), key);
+}
+
+void COrderTable::ClearIndexes()
+{
+    CSessionRefTable::ClearIndexes();
+    m_bySysID.Clear();
+    m_byLocalNo.Clear();
 }
 
 std::string CExecOrderTable::MakeKey(const OrvantisAPI::CQarelFtdcExecOrderField& r) const
@@ -158,9 +256,44 @@ std::string CExecOrderTable::MakeKey(const OrvantisAPI::CQarelFtdcExecOrderField
     return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.ExecOrderRef).c_str(), 13).Text();
 }
 
+std::optional<OrvantisAPI::CQarelFtdcExecOrderField> CExecOrderTable::FindBySysID(const char* exchange,
+                                                                                  const char* sysID) const
+{
+    const std::string key = SecondKey({Text(exchange), Text(sysID)});
+    return Read([&] { return m_bySysID.First(key); });
+}
+
+int CExecOrderTable::RefOf(const OrvantisAPI::CQarelFtdcExecOrderField& r) const
+{
+    return ToInt(FieldView(r.ExecOrderRef));
+}
+
+void CExecOrderTable::Index(const std::string& key, const OrvantisAPI::CQarelFtdcExecOrderField& r)
+{
+    CSessionRefTable::Index(key, r);
+    m_bySysID.Add(SysIDKey(r), key, r);
+}
+
+void CExecOrderTable::Unindex(const std::string& key, const OrvantisAPI::CQarelFtdcExecOrderField& r)
+{
+    CSessionRefTable::Unindex(key, r);
+    m_bySysID.Remove(SysIDKey(r), key);
+}
+
+void CExecOrderTable::ClearIndexes()
+{
+    CSessionRefTable::ClearIndexes();
+    m_bySysID.Clear();
+}
+
 std::string CQuoteTable::MakeKey(const OrvantisAPI::CQarelFtdcQuoteField& r) const
 {
     return CKeyText().I(r.FrontID).I(r.SessionID).T(FieldText(r.QuoteRef).c_str(), 13).Text();
+}
+
+int CQuoteTable::RefOf(const OrvantisAPI::CQarelFtdcQuoteField& r) const
+{
+    return ToInt(FieldView(r.QuoteRef));
 }
 
 std::string CTradeTable::MakeKey(const OrvantisAPI::CQarelFtdcTradeField& r) const

@@ -8,8 +8,11 @@
 // of "007" are the same order.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "OVTradeAPI.h"
 #include "datamgr/internal_records.h"
@@ -84,25 +87,90 @@ public:
     [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcAccountregisterField& r) const override;
 };
 
-class COrderTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcOrderField> {
+// The references that the records of each front and session use, counted,
+// so that the largest is a look-up. Guarded by its table's lock.
+class CSessionRefs {
 public:
-    explicit COrderTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    void Add(int front, int session, int ref);
+    void Remove(int front, int session, int ref);
+    void Clear() { m_refs.clear(); }
+    [[nodiscard]] std::optional<int> Max(int front, int session) const;
+
+private:
+    std::map<std::pair<int, int>, std::map<int, size_t>> m_refs;
+};
+
+// Orders, exec orders and quotes share the references of their session.
+template <class T>
+class CSessionRefTable : public CMemTableByIndex<T> {
+public:
+    using CMemTableByIndex<T>::CMemTableByIndex;
+    // The largest reference, read as a number, of the records of this front
+    // and session; none when it has no record.
+    [[nodiscard]] std::optional<int> MaxRef(int front, int session) const
+    {
+        return this->Read([&] { return m_refs.Max(front, session); });
+    }
+
+protected:
+    // The record's reference, read as a number.
+    [[nodiscard]] virtual int RefOf(const T& record) const = 0;
+    void Index(const std::string& /*key*/, const T& r) override { m_refs.Add(r.FrontID, r.SessionID, RefOf(r)); }
+    void Unindex(const std::string& /*key*/, const T& r) override { m_refs.Remove(r.FrontID, r.SessionID, RefOf(r)); }
+    void ClearIndexes() override { m_refs.Clear(); }
+
+private:
+    CSessionRefs m_refs;
+};
+
+class COrderTable final : public CSessionRefTable<OrvantisAPI::CQarelFtdcOrderField> {
+public:
+    explicit COrderTable(int reservation = 500) : CSessionRefTable(reservation) {}
     [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcOrderField& r) const override;
     // The first order in key order with this exchange and exchange order number.
     [[nodiscard]] std::optional<OrvantisAPI::CQarelFtdcOrderField> FindBySysID(const char* exchange,
                                                                                const char* sysID) const;
+    // The first order in key order with this exchange, local order number
+    // and business unit.
+    [[nodiscard]] std::optional<OrvantisAPI::CQarelFtdcOrderField> FindByLocalNo(const char* exchange,
+                                                                                 const char* localNo,
+                                                                                 const char* business) const;
+
+private:
+    int RefOf(const OrvantisAPI::CQarelFtdcOrderField& r) const override;
+    void Index(const std::string& key, const OrvantisAPI::CQarelFtdcOrderField& r) override;
+    void Unindex(const std::string& key, const OrvantisAPI::CQarelFtdcOrderField& r) override;
+    void ClearIndexes() override;
+
+    CSecondIndex<OrvantisAPI::CQarelFtdcOrderField> m_bySysID;
+    CSecondIndex<OrvantisAPI::CQarelFtdcOrderField> m_byLocalNo;
 };
 
-class CExecOrderTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcExecOrderField> {
+class CExecOrderTable final : public CSessionRefTable<OrvantisAPI::CQarelFtdcExecOrderField> {
 public:
-    explicit CExecOrderTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    explicit CExecOrderTable(int reservation = 500) : CSessionRefTable(reservation) {}
     [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcExecOrderField& r) const override;
+    // The first exec order in key order with this exchange and the
+    // exchange's number of the exec order.
+    [[nodiscard]] std::optional<OrvantisAPI::CQarelFtdcExecOrderField> FindBySysID(const char* exchange,
+                                                                                   const char* sysID) const;
+
+private:
+    int RefOf(const OrvantisAPI::CQarelFtdcExecOrderField& r) const override;
+    void Index(const std::string& key, const OrvantisAPI::CQarelFtdcExecOrderField& r) override;
+    void Unindex(const std::string& key, const OrvantisAPI::CQarelFtdcExecOrderField& r) override;
+    void ClearIndexes() override;
+
+    CSecondIndex<OrvantisAPI::CQarelFtdcExecOrderField> m_bySysID;
 };
 
-class CQuoteTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcQuoteField> {
+class CQuoteTable final : public CSessionRefTable<OrvantisAPI::CQarelFtdcQuoteField> {
 public:
-    explicit CQuoteTable(int reservation = 500) : CMemTableByIndex(reservation) {}
+    explicit CQuoteTable(int reservation = 500) : CSessionRefTable(reservation) {}
     [[nodiscard]] std::string MakeKey(const OrvantisAPI::CQarelFtdcQuoteField& r) const override;
+
+private:
+    int RefOf(const OrvantisAPI::CQarelFtdcQuoteField& r) const override;
 };
 
 class CTradeTable final : public CMemTableByIndex<OrvantisAPI::CQarelFtdcTradeField> {

@@ -361,10 +361,14 @@ int CTraderApiImpl::ReqExecOrderAction(CQarelFtdcInputExecOrderActionField* p, i
         CContext ctx(*this);
         const std::string e = ctx.ExchCode(p->InstrumentID);
         const std::string x = ctx.ExchNo(e);
-        // An exercise that the exchange has numbered is named by that
-        // number alone; otherwise its stored record gives its local number.
+        // The stored exercise gives its local number and business unit: found
+        // by the exchange's number when the cancel names one, else by front,
+        // session and reference.
         std::optional<CQarelFtdcExecOrderField> exec;
-        if (ToInt64(FieldView(p->ExchangeExecOrderID)) == 0) {
+        if (ToInt64(FieldView(p->ExchangeExecOrderID)) != 0) {
+            exec = ctx.DataMgr().ExecOrderTable().FindBySysID(FieldText(p->ExchangeID).c_str(),
+                                                              FieldText(p->ExchangeExecOrderID).c_str());
+        } else {
             CQarelFtdcExecOrderField probe{};
             probe.FrontID = p->FrontID;
             probe.SessionID = p->SessionID;

@@ -529,10 +529,7 @@ std::map<int, Decoder> BuildDecoders()
 std::optional<CQarelFtdcOrderField> CTraderRspTradeThread::FindOrder(const COrderTable& orders, const char* exchangeId,
                                                                      const char* localOrderNo, const char* businessCode)
 {
-    return orders.FindFirstInKeyOrder([&](const CQarelFtdcOrderField& o) {
-        return std::strcmp(o.ExchangeID, exchangeId) == 0 && std::strcmp(o.LocalOrderNo, localOrderNo) == 0 &&
-               std::strcmp(o.BusinessCode, businessCode) == 0;
-    });
+    return orders.FindByLocalNo(exchangeId, localOrderNo, businessCode);
 }
 
 CTraderRspTradeThread::CTraderRspTradeThread(IInstanceRegistry& registry)

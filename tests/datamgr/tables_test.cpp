@@ -185,6 +185,77 @@ TEST(TableOrders, FindBySysIDTakesTheFirstInKeyOrder)
     EXPECT_FALSE(table.FindBySysID("CZCE", "  99"));
 }
 
+// The searches by exchange number, by local number and for the largest
+// reference are kept beside the key index: a record that changes under its
+// key, by Add or Update, moves in them, and Clear empties them.
+TEST(TableOrders, SearchesFollowOverwritesUpdatesAndClear)
+{
+    COrderTable table;
+    auto order = [](int session, const char* ref, const char* sysID, const char* localNo) {
+        CQarelFtdcOrderField o = Order(1, session, ref);
+        SetText(o.ExchangeID, "SHFE");
+        SetText(o.ExchangeOrderID, sysID);
+        SetText(o.LocalOrderNo, localNo);
+        SetText(o.BusinessCode, "BU");
+        return o;
+    };
+    table.Add(order(2, "30", "", "L1"));
+    table.Add(order(2, "9", "", "L2"));
+    table.Add(order(3, "70", "", "L3"));
+    EXPECT_EQ(table.MaxRef(1, 2), 30);
+    EXPECT_EQ(table.MaxRef(1, 3), 70);
+    EXPECT_FALSE(table.MaxRef(1, 4));
+    ASSERT_TRUE(table.FindByLocalNo("SHFE", "L2", "BU"));
+    EXPECT_STREQ(table.FindByLocalNo("SHFE", "L2", "BU")->OrderRef, "9");
+    EXPECT_FALSE(table.FindByLocalNo("SHFE", "L2", "BV"));
+    EXPECT_FALSE(table.FindByLocalNo("DCE", "L2", "BU"));
+
+    // The exchange numbers the order: the same key, a new exchange number.
+    table.Add(order(2, "030", "881", "L1"));
+    ASSERT_TRUE(table.FindBySysID("SHFE", "881"));
+    EXPECT_STREQ(table.FindBySysID("SHFE", "881")->OrderRef, "030");
+    EXPECT_STREQ(table.FindBySysID("SHFE", "")->OrderRef, "9") << "the first order still without a number";
+    table.Add(order(2, "9", "882", "L2"));
+    EXPECT_STREQ(table.FindBySysID("SHFE", "")->OrderRef, "70");
+    EXPECT_EQ(table.MaxRef(1, 2), 30);
+
+    ASSERT_TRUE(table.Update(order(2, "30", "", ""), [](CQarelFtdcOrderField& o) { SetText(o.LocalOrderNo, "L9"); }));
+    EXPECT_FALSE(table.FindByLocalNo("SHFE", "L1", "BU"));
+    EXPECT_STREQ(table.FindByLocalNo("SHFE", "L9", "BU")->OrderRef, "030");
+
+    // A reference that reads as another number under the same key.
+    table.Add(order(3, "-7", "", "L3"));
+    table.Add(order(3, "0-7", "", "L3"));
+    EXPECT_EQ(table.MaxRef(1, 3), 70);
+
+    table.Clear();
+    EXPECT_FALSE(table.FindBySysID("SHFE", "881"));
+    EXPECT_FALSE(table.FindByLocalNo("SHFE", "L9", "BU"));
+    EXPECT_FALSE(table.MaxRef(1, 2));
+}
+
+TEST(TableExecOrders, FindBySysIDTakesTheFirstInKeyOrder)
+{
+    CExecOrderTable table;
+    auto exec = [](int session, const char* ref, const char* exchange, const char* sysID) {
+        CQarelFtdcExecOrderField e{};
+        e.FrontID = 1;
+        e.SessionID = session;
+        SetText(e.ExecOrderRef, ref);
+        SetText(e.ExchangeID, exchange);
+        SetText(e.ExchangeExecOrderID, sysID);
+        return e;
+    };
+    table.Add(exec(2, "1", "SHFE", "77"));  // first seen, later in key order
+    table.Add(exec(1, "5", "SHFE", "77"));
+    table.Add(exec(1, "1", "DCE", "77"));
+    ASSERT_TRUE(table.FindBySysID("SHFE", "77"));
+    EXPECT_STREQ(table.FindBySysID("SHFE", "77")->ExecOrderRef, "5");
+    EXPECT_EQ(table.FindBySysID("DCE", "77")->SessionID, 1);
+    EXPECT_FALSE(table.FindBySysID("SHFE", "78"));
+    EXPECT_EQ(table.MaxRef(1, 1), 5);
+}
+
 TEST(TableExchanges, SearchesWalkTheIndex)
 {
     CExchangeInfoTable table;

@@ -825,31 +825,50 @@ TEST_F(Requests, ExerciseInsertAnswerKeyFollowsTheAction)
     }
 }
 
-TEST_F(Requests, ExerciseActionTakesTheStoredExerciseOnlyWithoutAnExchangeNumber)
+TEST_F(Requests, ExerciseActionFindsTheStoredExerciseByExchangeNumberOrByKey)
 {
-    CQarelFtdcExecOrderField stored{};
-    stored.FrontID = kFrontNo;
-    stored.SessionID = 57;
-    SetText(stored.ExecOrderRef, "14");
-    SetText(stored.LocalExecOrderNo, "LE-1");
-    SetText(stored.BusinessCode, "BU-E");
-    Dm().ExecOrderTable().Add(stored);
-    const auto action = [](const char* exchangeNumber) {
+    const auto store = [&](const char* ref, const char* exchangeNumber, const char* localNo, const char* business) {
+        CQarelFtdcExecOrderField stored{};
+        stored.FrontID = kFrontNo;
+        stored.SessionID = 57;
+        SetText(stored.ExecOrderRef, ref);
+        SetText(stored.ExchangeID, "SHFE");
+        SetText(stored.ExchangeExecOrderID, exchangeNumber);
+        SetText(stored.LocalExecOrderNo, localNo);
+        SetText(stored.BusinessCode, business);
+        Dm().ExecOrderTable().Add(stored);
+    };
+    store("14", "", "LE-1", "BU-E");
+    store("15", "31415", "LE-2", "BU-F");
+    const auto action = [](const char* ref, const char* exchange, const char* exchangeNumber) {
         auto r = Filled<CQarelFtdcInputExecOrderActionField>();
         SetText(r.BrokerID, "RB1");
         SetText(r.InvestorID, "INV6");
-        SetText(r.ExecOrderRef, "14");
+        SetText(r.ExecOrderRef, ref);
         r.FrontID = kFrontNo;
         r.SessionID = 57;
+        SetText(r.ExchangeID, exchange);
         SetText(r.ExchangeExecOrderID, exchangeNumber);
         SetText(r.InstrumentID, "cu2501");
         return r;
     };
-    const auto send = [&](auto* p) { return Api().ReqExecOrderAction(p, kId); };
-    ExpectSent(Send(action("0"), send), TQ_TRADE_REQ, 6252, false,
-               {"R", "", "31", "6252", "RB1", "other#PRD", "INV6", "LPW", "F1", "LE-1", "EXNO-0001", "BU-E", "57"});
-    ExpectSent(Send(action("31415"), send), TQ_TRADE_REQ, 6252, false,
-               {"R", "", "31", "6252", "RB1", "other#PRD", "INV6", "LPW", "F1", "", "EXNO-0001", "", "57"});
+    const struct {
+        const char* what;
+        CQarelFtdcInputExecOrderActionField action;
+        const char* localNo;
+        const char* business;
+    } cases[] = {
+        {"by key", action("14", "SHFE", "0"), "LE-1", "BU-E"},
+        {"by number, whatever the key", action("14", "SHFE", "31415"), "LE-2", "BU-F"},
+        {"a number of another exchange", action("15", "CZCE", "31415"), "", ""},
+        {"an unknown number", action("15", "SHFE", "27182"), "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ExpectSent(
+            Send(c.action, [&](auto* p) { return Api().ReqExecOrderAction(p, kId); }), TQ_TRADE_REQ, 6252, false,
+            {"R", "", "31", "6252", "RB1", "other#PRD", "INV6", "LPW", "F1", c.localNo, "EXNO-0001", c.business, "57"});
+    }
 }
 
 TEST_F(Requests, QuotesAndRequestsForQuoteSendTheLoginsBroker)
