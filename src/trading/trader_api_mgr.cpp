@@ -9,6 +9,7 @@
 #include "foundation/time_util.h"
 #include "protocol/func_no.h"
 #include "protocol/line_writer.h"
+#include "protocol/row_reader.h"
 #include "trading/trader_api_impl.h"
 #include "transport/bridge.h"
 #include "transport/transport_types.h"
@@ -263,20 +264,38 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
         m_queues.Push(TQ_QRY_RSP, msg);
         return code;
     };
-    if (int r = TransportStartConnect(q); r != 0) {
-        return fail(r);
+    // A connection left started by an earlier attempt is not started again:
+    // starting a started connection stops it.
+    if (TransportGetStatus(q) <= transport::ConnState::Idle) {
+        if (int r = TransportStartConnect(q); r != 0) {
+            return fail(r);
+        }
     }
     const SLoginInfo login = data.LoginInfo();
     CLineWriter line("0", Func::Login);
     line.At(4, login.BrokerID, login.ProductInfo, login.UserID, login.Password).At(26, "3");
     const std::string text = line.Build();
     const SOVFFrontAddressField front = data.CurrentFront();
-    char answer[1024];
+    char answer[2049] = {};
     const int r =
         TransportOpen(q, login.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
                       static_cast<uint32_t>(front.ProxyType), front.ProxyHost, static_cast<uint32_t>(front.ProxyPort),
                       front.ProxyUser, front.ProxyPassword, text.c_str(), answer, sizeof(answer));
-    return r == 0 ? 0 : fail(r);
+    if (r != 0) {
+        return fail(r);
+    }
+    CRow reply(answer);
+    if (reply[3] == "N") {
+        // The gateway refused the login: the connection is not usable, and
+        // the query learns why in the gateway's own words.
+        TransportClose(q);
+        TransportStopConnect(q);
+        msg.RspInfo.ErrorID = reply.Int(4) != 0 ? reply.Int(4) : -1;
+        SetText(msg.RspInfo.ErrorMsg, reply[5]);
+        m_queues.Push(TQ_QRY_RSP, msg);
+        return msg.RspInfo.ErrorID;
+    }
+    return 0;
 }
 
 void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState)
