@@ -396,8 +396,12 @@ public:
     // the password that the connection logged in with: it is not rebuilt.
     void SetLoginPassword(const char* password)
     {
+        // The login key carries the password into every later command (and
+        // the next query connection's login), so it is rebuilt with it.
         CSectionLockGuard guard(&m_csLoginInfo);
-        CopyAnswerText(m_LoginInfo.Password, password);
+        SLoginInfo info = m_LoginInfo;
+        CopyAnswerText(info.Password, password);
+        SetLoginInfo(info);
     }
     // The trading account's password after a change (empty until one).
     void SetTradingAccountPassword(const char* password)

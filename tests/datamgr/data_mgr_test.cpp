@@ -88,6 +88,21 @@ TEST(DataMgrObject, LoginKeyJoinsFourTexts)
     EXPECT_EQ(f.dm->LoginKey(), expected);  // 97 characters: fits
 }
 
+TEST(DataMgrObject, APasswordChangeRebuildsTheLoginKey)
+{
+    SDataMgrFixture f;
+    SLoginInfo login{};
+    SetText(login.BrokerID, "0001");
+    SetText(login.ProductInfo, "other#OVF");
+    SetText(login.UserID, "12345678");
+    SetText(login.Password, "old");
+    f.dm->SetLoginInfo(login);
+    f.dm->SetLoginPassword("new");
+    EXPECT_STREQ(f.dm->LoginInfo().Password, "new");
+    EXPECT_EQ(f.dm->LoginKey(), "0001|other#OVF|12345678|new") << "the next query connection logs in with it";
+    EXPECT_STREQ(f.dm->LoginInfo().SecondPassword, "");
+}
+
 TEST(DataMgrObject, StateWords)
 {
     SDataMgrFixture f;
