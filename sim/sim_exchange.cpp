@@ -413,6 +413,8 @@ struct CSimExchange::SBook {
     std::string broker;
     std::string tradingDay;
     std::string startTag;  // makes session texts differ between runs
+    bool stableSessionText = false;
+    std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
     std::map<std::string, SAccountState, std::less<>> accounts;
     int sessions = 0;
     int orderCount = 0;
@@ -440,10 +442,14 @@ struct CSimExchange::SBook {
             return Refuse(SimError::WrongPassword, "密码错误");
         }
         const int session = ++sessions;
+        std::string text = tradingDay + "-" + startTag + "-" + Number(session);
+        if (stableSessionText) {
+            text = sessionTexts.try_emplace(std::string(Trim(line.Field(6))), text).first->second;
+        }
         CFields a;
         a.Set(3, "Y").Set(4, std::string(line.Field(6))).Set(5, broker).Set(8, tradingDay).Set(9, NowTime());
         a.Set(17, "00000").Set(23, kSystemName);
-        a.Set(41, Number(session)).Set(43, tradingDay + "-" + startTag + "-" + Number(session));
+        a.Set(41, Number(session)).Set(43, text);
         return Single(a);
     }
 
@@ -783,6 +789,7 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->broker = settings.broker;
     m_book->tradingDay = settings.tradingDay.empty() ? DateText(now) : settings.tradingDay;
     m_book->startTag = Padded(now.tm_hour, 2) + Padded(now.tm_min, 2) + Padded(now.tm_sec, 2);
+    m_book->stableSessionText = settings.stableSessionText;
     for (const auto& account : settings.accounts) {
         m_book->accounts[account.user].password = account.password;
     }

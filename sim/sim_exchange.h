@@ -4,7 +4,8 @@
 //
 //   login             6011: checks broker, user and password, hands out a
 //                     new session number (field 41) and session text
-//                     (field 43) per login, the trading day in field 8
+//                     (field 43) per login (or the user's first text again,
+//                     see stableSessionText), the trading day in field 8
 //   reference data    9901 front name and parameters, 6038 exchanges, 6030
 //                     trading day and login time, 6037 exchange clocks, 6168
 //                     products, 6105 (none), 6018 instruments, 6040 trading
@@ -63,6 +64,10 @@ struct SSimExchangeSettings {
     std::vector<SSimAccount> accounts{{"10001", "123456"}, {"10002", "123456"}};
     // YYYYMMDD; empty: the local date when the exchange is made.
     std::string tradingDay;
+    // true: every login of a user gets the session text of that user's first
+    // login, so that a client may resume the flow it kept; false: a new text
+    // per login, which makes every client flow start afresh.
+    bool stableSessionText = false;
 };
 
 // The gateway's error numbers (answer field 4 after "N").

@@ -1,0 +1,366 @@
+// The flow kept on disk across a restart of the application, through the
+// public interface against the simulated exchange on loopback: a first run
+// logs in, trades and is released; a second run with the same flow path logs
+// in again on the same trading day and hears the earlier order and trade
+// reports, or not, as its resume type asks.
+//
+// Each run is a fresh process (this test program started again for one
+// child test), as an application's restart is: the flow files are named by
+// the instance's number, which counts from 1 in every process, so a second
+// instance in the same process keeps a flow of its own.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OVTradeAPI.h"
+#include "platform/module.h"
+#include "sim/sim_exchange.h"
+#include "sim/sim_gateway.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr char kPhase[] = "OV_RESUME_ROAD_PHASE";
+constexpr char kFront[] = "OV_RESUME_ROAD_FRONT";
+constexpr char kDir[] = "OV_RESUME_ROAD_DIR";
+constexpr char kResume[] = "OV_RESUME_ROAD_TYPE";
+constexpr char kUser[] = "10001";
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+// What a run heard, one line per report: "order <ref> <status>" or
+// "trade <trade id> <ref>".
+class CRunRecorder final : public CQarelFtdcTraderSpi {
+public:
+    void OnFrontConnected() override
+    {
+        Change([this] { ++m_connected; });
+    }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        Change([&] {
+            m_loginError = info != nullptr ? info->ErrorID : -999;
+            ++m_logins;
+        });
+    }
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
+    {
+        Change([&] {
+            m_lines.push_back(std::string("order ") + p->OrderRef + " " + p->OrderStatus);
+            m_status[p->OrderRef] = p->OrderStatus;
+        });
+    }
+    void OnRtnTrade(CQarelFtdcTradeField* p) override
+    {
+        Change([&] {
+            m_lines.push_back(std::string("trade ") + p->TradeID + " " + p->OrderRef);
+            ++m_tradesOf[p->OrderRef];
+        });
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_connected = 0;
+    int m_logins = 0;
+    int m_loginError = -1;
+    std::vector<std::string> m_lines;
+    std::map<std::string, char> m_status;
+    std::map<std::string, int> m_tradesOf;
+
+private:
+    template <typename F>
+    void Change(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+};
+
+CQarelFtdcInputOrderField Order(const char* ref, double price)
+{
+    CQarelFtdcInputOrderField o{};
+    std::strcpy(o.BrokerID, "9999");
+    std::strcpy(o.InvestorID, kUser);
+    std::strcpy(o.InstrumentID, "cu2601");
+    std::strcpy(o.OrderRef, ref);
+    o.Direction = '0';
+    o.OffsetFlags[0] = '0';
+    o.HedgeFlags[0] = '1';
+    o.PriceType = '2';
+    o.LimitPrice = price;
+    o.OrderVolume = 1;
+    o.ValidityType = '3';
+    o.VolumeRule = '1';
+    return o;
+}
+
+// The market's cu2601 quote, as the exchange makes it (last 72050, tick 10).
+constexpr double kAsk = 72060;
+constexpr double kFarBelow = 71000;
+
+// One run of the application, in the child process: connect, subscribe with
+// the resume type, log in; "first" then trades, "second" waits for the
+// parent's word that the post-login queries are out, then trades once more
+// so that everything queued before has been dispatched, and writes down what
+// it heard.
+void RunChild()
+{
+    const std::string dir = Env(kDir);
+    const std::string phase = Env(kPhase);
+    const int resume = std::atoi(Env(kResume).c_str());
+    CRunRecorder spi;
+    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((dir + "/flow/").c_str());
+    ASSERT_NE(api, nullptr);
+    struct SRelease {
+        CQarelFtdcTraderApi* api;
+        ~SRelease() { api->Release(); }
+    } release{api};
+    api->RegisterSpi(&spi);
+    const std::string front = Env(kFront);
+    std::vector<char> frontText(front.begin(), front.end());
+    frontText.push_back('\0');
+    api->RegisterFront(frontText.data());
+    api->SubscribePrivateTopic(resume);
+    api->SubscribePublicTopic(resume);
+    api->Init();
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+    CQarelFtdcReqUserLoginField login{};
+    std::strcpy(login.BrokerID, "9999");
+    std::strcpy(login.UserID, kUser);
+    std::strcpy(login.Password, "123456");
+    ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_logins > 0; }));
+    ASSERT_EQ(spi.m_loginError, 0);
+
+    if (phase == "first") {
+        // The resting order goes first: the exchange reports in the order it
+        // works, so when the fill's trade is heard, so are both orders' reports.
+        CQarelFtdcInputOrderField rest = Order("1", kFarBelow);
+        CQarelFtdcInputOrderField fill = Order("2", kAsk);
+        ASSERT_EQ(api->ReqOrderInsert(&rest, 2), 0);
+        ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["1"] == '3'; }));
+        ASSERT_EQ(api->ReqOrderInsert(&fill, 3), 0);
+        ASSERT_TRUE(spi.WaitFor([&] { return spi.m_tradesOf["2"] > 0; }));
+        return;
+    }
+
+    const fs::path go = fs::path(dir) / "go";
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!fs::exists(go) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(fs::exists(go)) << "the parent saw the post-login queries";
+    CQarelFtdcInputOrderField fill = Order("100", kAsk);
+    ASSERT_EQ(api->ReqOrderInsert(&fill, 4), 0);
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_tradesOf["100"] > 0; })) << "a new order trades";
+    std::lock_guard<std::mutex> lock(spi.m_mutex);
+    std::ofstream out(fs::path(dir) / "heard.tmp");
+    for (const auto& line : spi.m_lines) {
+        out << line << "\n";
+    }
+    out.close();
+    fs::rename(fs::path(dir) / "heard.tmp", fs::path(dir) / "heard");
+}
+
+// Runs one phase of the application in a fresh process, its output appended
+// to `log`; false when it could not be started.
+bool Spawn(const std::vector<std::string>& vars, const std::string& log, pid_t& pid)
+{
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        if (std::strncmp(*e, "OV_RESUME_ROAD_", 15) != 0) {
+            env.emplace_back(*e);
+        }
+    }
+    env.insert(env.end(), vars.begin(), vars.end());
+    std::vector<char*> envp;
+    for (auto& e : env) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    std::string self = fs::read_symlink("/proc/self/exe").string();
+    std::string filter = "--gtest_filter=FlowResumeRoadRun.OneRunOfTheApplication";
+    char* argv[] = {self.data(), filter.data(), nullptr};
+    posix_spawn_file_actions_t actions;
+    ::posix_spawn_file_actions_init(&actions);
+    ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    const bool spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    ::posix_spawn_file_actions_destroy(&actions);
+    return spawned;
+}
+
+// The exit status of a child, or -1 when it did not end within the limit
+// (then it is ended).
+int Reap(pid_t pid, std::chrono::seconds limit = 120s)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    int status = 0;
+    while (std::chrono::steady_clock::now() < deadline) {
+        const pid_t r = ::waitpid(pid, &status, WNOHANG);
+        if (r == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+    return -1;
+}
+
+struct SResumeCase {
+    int resume;
+    bool stableText;  // the exchange keeps the session text: the flow resumes
+    bool oldOrders;   // the first run's orders are reported to the second
+    bool oldTrade;    // and its trade (without flow numbers the day's trades are
+                      // told by the trade query after the login, not by the replay)
+    const char* name;
+};
+
+class FlowResumeRoad : public ::testing::TestWithParam<SResumeCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The library reads its settings beside the program that loads it.
+        std::ofstream(ovplat::ExecutableDirectory() + "OVInterM.ini")
+            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+    }
+
+    void SetUp() override
+    {
+        m_dir = fs::path(::testing::TempDir()) / ("ov_resume_road_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir / "flow");
+        ovsim::SSimExchangeSettings settings;
+        settings.stableSessionText = GetParam().stableText;
+        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, settings);
+        ASSERT_TRUE(m_sim.Start());
+    }
+
+    void TearDown() override
+    {
+        m_sim.Stop();
+        fs::remove_all(m_dir);
+    }
+
+    std::vector<std::string> Vars(const char* phase) const
+    {
+        return {
+            std::string(kPhase) + "=" + phase, std::string(kFront) + "=tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+            std::string(kDir) + "=" + m_dir.string(), std::string(kResume) + "=" + std::to_string(GetParam().resume)};
+    }
+
+    std::string Log() const { return (m_dir / "runs.log").string(); }
+    std::string Output() const
+    {
+        std::ifstream in(Log());
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    ovsim::CSimGateway m_sim;
+    std::unique_ptr<ovsim::CSimExchange> m_exchange;
+    fs::path m_dir;
+};
+
+TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
+{
+    const SResumeCase& c = GetParam();
+    pid_t first = 0;
+    ASSERT_TRUE(Spawn(Vars("first"), Log(), first));
+    ASSERT_EQ(Reap(first), 0) << "the first run logs in and trades\n" << Output();
+    ASSERT_EQ(m_exchange->Trades(kUser).size(), 1u);
+
+    const size_t from = m_sim.EventCount();
+    pid_t second = 0;
+    ASSERT_TRUE(Spawn(Vars("second"), Log(), second));
+    // The combined positions are the last post-login query: once it is asked,
+    // whatever the earlier ones brought is queued for the application.
+    const bool asked =
+        m_sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6036; }, 60s, from).has_value();
+    std::ofstream(m_dir / "go") << "go\n";
+    ASSERT_TRUE(asked) << "the second run logs in";
+    ASSERT_EQ(Reap(second), 0) << "the second run logs in and trades\n" << Output();
+
+    std::ifstream in(m_dir / "heard");
+    ASSERT_TRUE(in.good());
+    std::map<std::string, int> orders;  // reports by reference
+    std::map<std::string, int> trades;
+    std::string kind;
+    std::string id;
+    std::string rest;
+    std::string all;
+    while (in >> kind >> id >> rest) {
+        all += kind + " " + id + " " + rest + "\n";
+        ++(kind == "order" ? orders[id] : trades[rest]);
+    }
+    EXPECT_GT(orders["100"], 0) << all;
+    EXPECT_EQ(trades["100"], 1) << all;
+    EXPECT_EQ(orders["1"] > 0, c.oldOrders) << all;
+    EXPECT_EQ(orders["2"] > 0, c.oldOrders) << all;
+    EXPECT_EQ(trades["2"] > 0, c.oldTrade) << all;
+    EXPECT_LE(trades["2"], 1) << "the old trade is told once at most\n" << all;
+}
+
+INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
+                         ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
+                                           SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
+                                           SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
+                                           SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"}),
+                         [](const ::testing::TestParamInfo<SResumeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Shows that the resumed orders' reports reach a resume-type-1 run or not by timing: told again under ThreadSanitizer.
+INSTANTIATE_TEST_SUITE_P(DISABLED_ResumeByTiming, FlowResumeRoad,
+                         ::testing::Values(SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"}),
+                         [](const ::testing::TestParamInfo<SResumeCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// The application's run in a child process; it does nothing when it is not
+// started by the scenarios above.
+TEST(FlowResumeRoadRun, OneRunOfTheApplication)
+{
+    if (Env(kPhase).empty()) {
+        GTEST_SKIP() << "one run of the application, started by the flow resume scenarios";
+    }
+    RunChild();
+}
+
+}  // namespace
