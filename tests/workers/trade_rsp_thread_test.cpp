@@ -428,7 +428,7 @@ TEST_F(TradeAnswerTest, OtherAnswersAndTheirLastFlags)
     EXPECT_TRUE(Returns().empty());
 }
 
-TEST_F(TradeAnswerTest, PasswordChangeKeepsTheNewPasswordButNotInTheLoginKey)
+TEST_F(TradeAnswerTest, PasswordChangeKeepsTheNewPasswordInTheLoginKey)
 {
     CQarelFtdcUserPasswordUpdateField request{};
     SetText(request.BrokerID, "other");
@@ -445,7 +445,7 @@ TEST_F(TradeAnswerTest, PasswordChangeKeepsTheNewPasswordButNotInTheLoginKey)
     EXPECT_STREQ(answer.OldPassword, "secret");
     EXPECT_STREQ(answer.NewPassword, "n3w");
     EXPECT_STREQ(m_instance->DataMgr().LoginInfo().Password, "n3w");
-    EXPECT_EQ(m_instance->DataMgr().LoginKey(), "9999|other#OVF|u1|secret");
+    EXPECT_EQ(m_instance->DataMgr().LoginKey(), "9999|other#OVF|u1|n3w") << "later commands carry the new password";
 }
 
 TEST_F(TradeAnswerTest, TransferIsRebuiltFromTheAnswer)
