@@ -59,6 +59,7 @@ void CPushLine::WriteTo(char* text, size_t size) const
     const std::string line = Join();
     const size_t n = std::min({line.size(), size - 1, kMaxLine});
     std::memcpy(text, line.data(), n);
+    text[n] = '\0';  // already zero; said for the reader
 }
 
 }  // namespace ov

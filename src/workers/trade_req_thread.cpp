@@ -16,6 +16,9 @@
 namespace ov {
 namespace {
 
+// The transport's code for a connection that is not (or no longer) up.
+constexpr int kConnectionNotUp = -20;
+
 // Sets the request aside, whole, before the answer takes its place in the
 // message's text.
 std::string KeepRequest(SOVFMsgField& msg)
@@ -126,6 +129,7 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
                                            static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
                                            static_cast<uint32_t>(front.ProxyPort), front.ProxyUser, front.ProxyPassword,
                                            login.c_str(), msg.Text, sizeof msg.Text);
+    const uint32_t losses = transport::TransportLossCount(connection);
     msg.Text[sizeof msg.Text - 1] = '\0';
     if (r != 0) {
         ReportTransportError(msg, r);
@@ -136,9 +140,14 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
             dm.SetLoginAnswerFlag(flags.size() >= 5 ? flags[4] : '\0');
             dm.SetSessionInfo(answer.Int(41), std::string(answer[43]).c_str());
             // Reported as logged in only once the reference data is loaded
-            // and the flow resumed.
+            // and the flow resumed, on the connection that took the login:
+            // one lost meanwhile (even one the transport has since logged in
+            // again) leaves the instance below logged in.
             if (const char* failure = dm.SynchroniseAfterLogin(msg)) {
                 SetRspInfo(msg, 1, failure);
+            } else if (transport::TransportGetStatus(connection) != transport::ConnState::LoggedIn ||
+                       transport::TransportLossCount(connection) != losses) {
+                ReportTransportError(msg, kConnectionNotUp);
             } else {
                 SetRspInfo(msg, 0, OV_GBK("正确"));
                 dm.SetState(State::LoggedIn);
@@ -195,7 +204,8 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
     std::vector<std::string> failed;
     for (int i = 0; i < count; ++i) {
         // Each fetch names the line received last in its field 2.
-        const std::string fetch = "R||" + field2 + "|0|" + key + "|";
+        std::string fetch = "R||";
+        fetch.append(field2).append("|0|").append(key).append("|");
         r = Send(connection, fetch, msg);
         if (r != 0) {
             ReportTransportError(msg, r);
