@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -24,6 +25,9 @@ struct SBridgeState {
     std::mutex mutex;
     std::array<std::string, kMaxConnections> customerNo;  // field 6 of each connection's last login
     SGatewaySettings settings;
+    // Counted on the transport's state callback, before the caller's one.
+    std::array<std::atomic<uint32_t>, kMaxConnections> losses{};
+    std::atomic<StateCallback> onStateChange{nullptr};
 };
 
 SBridgeState& State()
@@ -89,6 +93,17 @@ void CopyText(const char* text, char* buffer, size_t size, size_t limit)
     buffer[n] = '\0';
 }
 
+void OnStateChange(int connection, int oldState, int newState)
+{
+    SBridgeState& state = State();
+    if (ValidConnection(connection) && oldState == ConnState::LoggedIn && newState != ConnState::LoggedIn) {
+        state.losses[static_cast<size_t>(connection)].fetch_add(1);
+    }
+    if (const StateCallback next = state.onStateChange.load()) {
+        next(connection, oldState, newState);
+    }
+}
+
 }  // namespace
 
 int TransportErrorText(int code, char* buffer, size_t size)
@@ -129,7 +144,8 @@ int TransportInitSystem(int logLevel, StateCallback onStateChange, const char* i
     p.nPushQueueSize = 1024;
     p.nAnswerQueueSize = 64;
     p.nPopOne = 1;
-    p.pOnStateChange = onStateChange;
+    state.onStateChange.store(onStateChange);
+    p.pOnStateChange = &OnStateChange;
     p.pOnReadPushData = nullptr;
     p.pOnLog = &ApiLogText;
     p.pOnExtra = nullptr;
@@ -333,6 +349,11 @@ int TransportTestServer(int connection, const char* host, uint32_t port, uint32_
 int TransportGetStatus(int connection)
 {
     return OVI_GetStatus_B2C(connection);
+}
+
+uint32_t TransportLossCount(int connection)
+{
+    return ValidConnection(connection) ? State().losses[static_cast<size_t>(connection)].load() : 0;
 }
 
 }  // namespace ov::transport

@@ -51,6 +51,11 @@ int TransportStopConnect(int connection);
 int TransportTestServer(int connection, const char* host, uint32_t port, uint32_t proxyType, const char* proxyHost,
                         uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs);
 int TransportGetStatus(int connection);
+// How many times the connection has left the logged-in state (a drop, a
+// reconnection, a close) since the process began; two readings that differ
+// tell a caller that the connection was lost in between. 0 for a connection
+// number out of range.
+uint32_t TransportLossCount(int connection);
 
 // The text of a code (the bridge's own or the transport's) into buffer, at
 // most size - 1 characters and a NUL; returns the code.

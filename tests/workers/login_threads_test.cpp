@@ -195,6 +195,26 @@ TEST_F(LoginThreadsTest, ALoginWithoutAReachableGatewayCarriesTheTransportsError
     EXPECT_EQ(Dm().GetState(), ov::State::FrontConnected);
 }
 
+// The connection is lost while the reference data loads, at a step whose own
+// failure would not stop the login: the login fails with the transport's text
+// for a connection that is not up, and the instance stays below logged in,
+// also when the transport has logged the connection in again by the time the
+// steps end.
+TEST_F(LoginThreadsTest, ALoginWhoseConnectionIsLostMeanwhileIsNotLoggedIn)
+{
+    Connect({Live()});
+    m_sim.Handle(6042, [this](const ovsim::SEvent& line) -> std::optional<ovsim::SReply> {
+        m_sim.Cut(line.connection);
+        return std::nullopt;
+    });
+    const std::optional<SOVFMsgField> answer = LogIn();
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(answer->RspInfo.ErrorID, -20);
+    EXPECT_STREQ(answer->RspInfo.ErrorMsg, OV_GBK("[OVI]和服务器的连接还未建立，无法执行命令."));
+    EXPECT_EQ(answer->RequestID, 5);
+    EXPECT_NE(Dm().GetState(), ov::State::LoggedIn);
+}
+
 class TradeRequestsTest : public LoginThreadsTest {
 protected:
     void SetUp() override

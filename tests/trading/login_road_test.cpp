@@ -1,0 +1,206 @@
+// Logins that go wrong on the way, through the public interface against the
+// simulated exchange on loopback: the connection refused or cut before the
+// gateway answers, or cut while the reference data is being loaded. The
+// application hears of each with its own request ID and is never told it is
+// logged in on a connection that was lost.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <unistd.h>
+
+#include "OVTradeAPI.h"
+#include "platform/module.h"
+#include "sim/sim_exchange.h"
+#include "sim/sim_gateway.h"
+
+namespace {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+class CLoginRecorder final : public CQarelFtdcTraderSpi {
+public:
+    void OnFrontConnected() override { Bump(connected); }
+    void OnFrontDisconnected(int) override { Bump(disconnected); }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int requestId, bool) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        hadRecord = p != nullptr;
+        errorId = info != nullptr ? info->ErrorID : -999;
+        errorMsg = info != nullptr ? info->ErrorMsg : "";
+        loginRequestId = requestId;
+        ++logins;
+        changed.notify_all();
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int connected = 0;
+    int disconnected = 0;
+    int logins = 0;
+    bool hadRecord = false;
+    int errorId = 0;
+    std::string errorMsg;
+    int loginRequestId = -1;
+
+private:
+    void Bump(int& counter)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        ++counter;
+        changed.notify_all();
+    }
+};
+
+class LoginRoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The library reads its settings beside the program that loads it.
+        // Other test programs write the same file: it is replaced whole, so
+        // that no reader sees it half written.
+        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
+        const std::string scratch = target + "." + std::to_string(::getpid());
+        std::ofstream(scratch)
+            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+        fs::rename(scratch, target);
+    }
+
+    void SetUp() override
+    {
+        m_dir = fs::path(::testing::TempDir()) / ("ov_login_road_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
+        ASSERT_TRUE(m_sim.Start());
+        std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
+        const std::string path = m_dir.string() + "/";
+        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        ASSERT_NE(m_api, nullptr);
+        m_api->RegisterSpi(&m_spi);
+        m_api->RegisterFront(m_front);
+        m_api->SubscribePrivateTopic(0);
+        m_api->SubscribePublicTopic(0);
+        m_api->Init();
+        ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.connected > 0; })) << "front connected";
+    }
+
+    void TearDown() override
+    {
+        if (m_api != nullptr) {
+            m_api->Release();
+        }
+        m_sim.Stop();
+        fs::remove_all(m_dir);
+    }
+
+    // Sends a login; true once it is answered.
+    bool LogIn(int requestId)
+    {
+        int before = 0;
+        {
+            std::lock_guard<std::mutex> lock(m_spi.mutex);
+            before = m_spi.logins;
+        }
+        CQarelFtdcReqUserLoginField req{};
+        std::strcpy(req.BrokerID, "9999");
+        std::strcpy(req.UserID, "10001");
+        std::strcpy(req.Password, "123456");
+        EXPECT_EQ(m_api->ReqUserLogin(&req, requestId), 0);
+        return m_spi.WaitFor([&] { return m_spi.logins > before; });
+    }
+
+    ovsim::CSimGateway m_sim;
+    std::unique_ptr<ovsim::CSimExchange> m_exchange;
+    CLoginRecorder m_spi;
+    CQarelFtdcTraderApi* m_api = nullptr;
+    fs::path m_dir;
+    char m_front[64] = {};
+};
+
+// The gateway never answers the login: the failure carries the request ID the
+// application gave, and a later login on a sound connection goes through.
+TEST_F(LoginRoad, ALoginWithoutAnAnswerKeepsTheApplicationsRequestId)
+{
+    using Step = std::function<void(ovsim::CSimGateway&)>;
+    struct SCase {
+        const char* name;
+        Step breakIt;
+        Step mend;
+    };
+    const uint16_t port = m_sim.Port();
+    const SCase cases[] = {
+        {"handshake refused", [](ovsim::CSimGateway& sim) { sim.SetHandshakeFault({.cut = true}); },
+         [](ovsim::CSimGateway& sim) { sim.SetHandshakeFault({}); }},
+        // The handshake is the first frame, the login line the second.
+        {"cut at the login line", [](ovsim::CSimGateway& sim) { sim.CutAtFrame(2); },
+         [](ovsim::CSimGateway& sim) { sim.CutAtFrame(0); }},
+        {"no gateway listening", [](ovsim::CSimGateway& sim) { sim.Stop(); },
+         [port](ovsim::CSimGateway& sim) { ASSERT_TRUE(sim.Start(port)); }},
+    };
+    int requestId = 40;
+    for (const SCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.breakIt(m_sim);
+        ASSERT_TRUE(LogIn(++requestId));
+        c.mend(m_sim);
+        std::lock_guard<std::mutex> lock(m_spi.mutex);
+        EXPECT_NE(m_spi.errorId, 0);
+        EXPECT_FALSE(m_spi.hadRecord);
+        EXPECT_EQ(m_spi.loginRequestId, requestId);
+    }
+    ASSERT_TRUE(LogIn(++requestId));
+    std::lock_guard<std::mutex> lock(m_spi.mutex);
+    EXPECT_EQ(m_spi.errorId, 0) << m_spi.errorMsg;
+    EXPECT_EQ(m_spi.loginRequestId, requestId);
+}
+
+// The connection is cut while the reference data loads (at the bank-account
+// step, whose own failure would not stop a login), and the transport logs in
+// again by itself: the application is told that the login failed, with its
+// request ID, and a later login goes through.
+TEST_F(LoginRoad, ALoginCutWhileTheReferenceDataLoadsIsNotReportedAsLoggedIn)
+{
+    auto cuts = std::make_shared<std::atomic<int>>(1);
+    m_sim.Handle(6042, [this, cuts](const ovsim::SEvent& line) -> std::optional<ovsim::SReply> {
+        if (cuts->fetch_sub(1) > 0) {
+            m_sim.Cut(line.connection);
+            return std::nullopt;
+        }
+        return ovsim::SReply{.text = "Y|1|"};  // one counted: no accounts
+    });
+    ASSERT_TRUE(LogIn(71));
+    {
+        std::lock_guard<std::mutex> lock(m_spi.mutex);
+        EXPECT_EQ(m_spi.errorId, -20);
+        EXPECT_FALSE(m_spi.hadRecord);
+        EXPECT_EQ(m_spi.loginRequestId, 71);
+    }
+    ASSERT_TRUE(LogIn(72));
+    std::lock_guard<std::mutex> lock(m_spi.mutex);
+    EXPECT_EQ(m_spi.errorId, 0) << m_spi.errorMsg;
+    EXPECT_TRUE(m_spi.hadRecord);
+    EXPECT_EQ(m_spi.loginRequestId, 72);
+}
+
+}  // namespace
