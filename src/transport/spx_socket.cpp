@@ -116,9 +116,8 @@ int CSpxSocket::StopConnect()
     if (state < ConnState::Started || state > ConnState::Reconnecting) {
         return Err::StopFailed;
     }
-    if (!m_pReceiveThread) {
-        m_socket.Cancel();
-    } else {
+    m_stopping = true;
+    if (m_pReceiveThread) {
         // Ends a connect or a read under way in the thread too.
         m_pReceiveThread->Notify(CReceiveThread::Exit, true);
         const auto start = Clock::now();
@@ -129,10 +128,18 @@ int CSpxSocket::StopConnect()
             LogPrintf(0, "stop %s timeout", m_pReceiveThread->Name());
         }
         m_pReceiveThread->Join();
-        m_pReceiveThread.reset();
     }
+    // An Open or a test on another thread still uses the receive thread's
+    // object: its waits are cut until it has given up.
+    std::unique_lock<std::mutex> serialised(m_openLock, std::defer_lock);
+    while (!serialised.try_lock()) {
+        m_socket.Cancel();
+        CThreadBase::Sleep(2);
+    }
+    m_pReceiveThread.reset();
     CloseSocket();
     SetState(ConnState::Idle);
+    m_stopping = false;
     return Err::Ok;
 }
 
@@ -556,7 +563,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
     }
     std::array<bool, 3> tried{true, true, true};
     auto exitCode = [&]() {
-        if (exit1 != nullptr && exit1->IsSet()) {
+        if (m_stopping || (exit1 != nullptr && exit1->IsSet())) {
             return static_cast<int>(Err::Exit1);
         }
         if (exit2 != nullptr && exit2->IsSet()) {
@@ -619,7 +626,7 @@ int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs)
     const uint32_t ut = t < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(t);
     uint32_t i = m_ServerParam.nCurServer % 3;
     int result = Err::NoConnect;
-    for (int step = 0; step < 3; ++step, i = (i + 1) % 3) {
+    for (int step = 0; step < 3 && !m_stopping; ++step, i = (i + 1) % 3) {
         const SOVIServerEntry& entry = m_ServerParam.Servers[i];
         if (entry.szHost[0] == '\0') {
             continue;

@@ -105,6 +105,9 @@ private:
     std::recursive_mutex m_stateLock;
     std::mutex m_sendLock;
     std::mutex m_openLock;  // one Open, TestServer or Reconnect at a time
+    // Set while StopConnect ends an Open on another thread: the Open gives
+    // up at its next step.
+    std::atomic<bool> m_stopping{false};
 
     SOVIServerParam m_ServerParam{};
     std::string m_szLoginCmd;
