@@ -1,0 +1,110 @@
+// Answers of the order, trade, exec-order and quote queries.
+#include "workers/query_answers.h"
+
+#include <optional>
+#include <string>
+
+#include "datamgr/data_mgr.h"
+#include "foundation/code_dict.h"
+#include "protocol/call_log.h"
+
+namespace ov {
+
+using namespace OrvantisAPI;
+using Spi = CQarelFtdcTraderSpi;
+
+namespace {
+
+// 6145: orders.
+void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
+{
+    const std::optional<SOrderKey> key = row.KeySplit(46);
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.InvestorID, row[3]);
+    if (row.IsBlank(35)) {
+        Set(out.InstrumentID, row[34]);
+    } else {
+        Set(out.InstrumentID, std::string(row[33]) + " " + std::string(row[34]) + "&" + std::string(row[35]));
+    }
+    Set(out.OrderRef, key ? std::string_view(key->ref) : row[4]);
+    out.PriceType = row.Code(38, Dict::PriceTypeIn);
+    out.Direction = row.Code(11, Dict::DirectionIn);
+    out.OffsetFlags[0] = row.Code(9, Dict::OffsetIn);
+    out.HedgeFlags[0] = row.HedgeCode(10);
+    out.LimitPrice = row.Double(12);
+    out.OrderVolume = row.Int(13);
+    out.ValidityType = row.Char(39);
+    out.VolumeRule = '1';
+    out.MinimumVolume = row.Int(55);
+    out.ConditionKind = '1';
+    out.StopPrice = row.Double(41);
+    Set(out.BusinessCode, row[31]);
+    out.RequestID = row.Int(45);
+    Set(out.LocalOrderNo, row[4]);
+    Set(out.ExchangeID, row.Exchange(5));
+    Set(out.ClientCode, row[20]);
+    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    out.SubmitStatus = row.Code(30, Dict::SubmitStatusIn);
+    Set(out.TradingDay, row.TradingDay());
+    out.SettlementNo = row.Int(32);
+    Set(out.ExchangeOrderID, row[17]);
+    out.OrderSource = '0';
+    out.OrderStatus = row.Code(8, Dict::OrderStatusIn);
+    out.OrderType = row[40] == "0" ? '2' : row[40] == "1" ? '5' : '0';
+    out.TradedVolume = row.Int(16);
+    out.RemainingVolume = row.Int(14);
+    Set(out.InsertDate, row.TradingDay());
+    Set(out.InsertTime, row[18]);
+    Set(out.ActiveTime, row[42]);
+    Set(out.CancelTime, row[23]);
+    out.FrontID = key ? key->front : HashString(row[5]);
+    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+    Set(out.ClientProductInfo, row[44]);
+    Set(out.StatusText, row.StatusText(8));
+    out.UserForcedClose = row.Int(29);
+    out.ExtraNumber1 = row.Int(40);
+}
+
+// 6013: trades. The order reference comes from the order table, by the
+// exchange and the exchange's order number.
+void Decode(const CAnswerRow& row, CQarelFtdcTradeField& out)
+{
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.InvestorID, row.LoginUser());
+    Set(out.InstrumentID, row[6]);
+    Set(out.ExchangeID, row.Exchange(3));
+    const std::string sysId(row[18]);
+    if (const auto order = row.Instance().DataMgr().OrderTable().FindBySysID(out.ExchangeID, sysId.c_str())) {
+        Set(out.OrderRef, order->OrderRef);
+    }
+    Set(out.TradeID, row[25]);
+    out.Direction = row.Code(8, Dict::DirectionIn);
+    Set(out.ExchangeOrderID, row[18]);
+    Set(out.ClientCode, row[17]);
+    out.TradeRole = '2';
+    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    out.OffsetFlag = row.Code(10, Dict::OffsetIn);
+    out.HedgeFlag = row.HedgeCode(12);
+    out.Price = row.Double(15);
+    out.Volume = row.Int(14);
+    Set(out.TradeDate, row.TradingDay());
+    Set(out.TradeTime, row[21]);
+    out.TradeType = row.Char(26);
+    out.PriceSource = out.Direction == '0' ? '1' : '2';
+    Set(out.LocalOrderNo, row[5]);
+    out.SequenceNo = row.Int(24);
+    Set(out.TradingDay, row.TradingDay());
+    out.TradeSource = '0';
+}
+
+}  // namespace
+
+void AddOrderAnswers(CAnswerTable& table)
+{
+    table.insert({
+        {Func::QryOrder, Answer<&Spi::OnRspQryOrder, &CTraderLog::OnRspQryOrder_Log, Decode>},
+        {Func::QryTrade, Answer<&Spi::OnRspQryTrade, &CTraderLog::OnRspQryTrade_Log, Decode>},
+    });
+}
+
+}  // namespace ov
