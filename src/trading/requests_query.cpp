@@ -1,18 +1,9 @@
-// The queries of the trader interface are not built yet: each refuses with
-// -1 and queues nothing.
+// The queries of the trader interface on reference data, market data,
+// the account and positions. Not built yet: each refuses with -1 and queues
+// nothing.
 #include "trading/trader_api_impl.h"
 
 namespace ov {
-
-int CTraderApiImpl::ReqQryOrder(OrvantisAPI::CQarelFtdcQryOrderField* /*pQryOrder*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryTrade(OrvantisAPI::CQarelFtdcQryTradeField* /*pQryTrade*/, int /*nRequestID*/)
-{
-    return -1;
-}
 
 int CTraderApiImpl::ReqQryInvestorPosition(OrvantisAPI::CQarelFtdcQryInvestorPositionField* /*pQryInvestorPosition*/,
                                            int /*nRequestID*/)
@@ -33,18 +24,6 @@ int CTraderApiImpl::ReqQryInvestor(OrvantisAPI::CQarelFtdcQryInvestorField* /*pQ
 
 int CTraderApiImpl::ReqQryTradingCode(OrvantisAPI::CQarelFtdcQryTradingCodeField* /*pQryTradingCode*/,
                                       int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryInstrumentMarginRate(
-    OrvantisAPI::CQarelFtdcQryInstrumentMarginRateField* /*pQryInstrumentMarginRate*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryInstrumentCommissionRate(
-    OrvantisAPI::CQarelFtdcQryInstrumentCommissionRateField* /*pQryInstrumentCommissionRate*/, int /*nRequestID*/)
 {
     return -1;
 }
@@ -70,19 +49,8 @@ int CTraderApiImpl::ReqQryDepthMarketData(OrvantisAPI::CQarelFtdcQryDepthMarketD
     return -1;
 }
 
-int CTraderApiImpl::ReqQrySettlementInfo(OrvantisAPI::CQarelFtdcQrySettlementInfoField* /*pQrySettlementInfo*/,
-                                         int /*nRequestID*/)
-{
-    return -1;
-}
-
 int CTraderApiImpl::ReqQryInvestorPositionDetail(
     OrvantisAPI::CQarelFtdcQryInvestorPositionDetailField* /*pQryInvestorPositionDetail*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryNotice(OrvantisAPI::CQarelFtdcQryNoticeField* /*pQryNotice*/, int /*nRequestID*/)
 {
     return -1;
 }
@@ -108,52 +76,6 @@ int CTraderApiImpl::ReqQryCFMMCTradingAccountKey(
 
 int CTraderApiImpl::ReqQryEWarrantOffset(OrvantisAPI::CQarelFtdcQryEWarrantOffsetField* /*pQryEWarrantOffset*/,
                                          int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryExchangeMarginRate(
-    OrvantisAPI::CQarelFtdcQryExchangeMarginRateField* /*pQryExchangeMarginRate*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryOptionInstrCommRate(
-    OrvantisAPI::CQarelFtdcQryOptionInstrCommRateField* /*pQryOptionInstrCommRate*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryExecOrder(OrvantisAPI::CQarelFtdcQryExecOrderField* /*pQryExecOrder*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryQuote(OrvantisAPI::CQarelFtdcQryQuoteField* /*pQryQuote*/, int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryTransferSerial(OrvantisAPI::CQarelFtdcQryTransferSerialField* /*pQryTransferSerial*/,
-                                         int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryAccountregister(OrvantisAPI::CQarelFtdcQryAccountregisterField* /*pQryAccountregister*/,
-                                          int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryContractBank(OrvantisAPI::CQarelFtdcQryContractBankField* /*pQryContractBank*/,
-                                       int /*nRequestID*/)
-{
-    return -1;
-}
-
-int CTraderApiImpl::ReqQryTradingNotice(OrvantisAPI::CQarelFtdcQryTradingNoticeField* /*pQryTradingNotice*/,
-                                        int /*nRequestID*/)
 {
     return -1;
 }
