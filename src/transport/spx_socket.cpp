@@ -98,6 +98,7 @@ int CSpxSocket::StartConnect()
     if (State() != ConnState::Idle) {
         return Err::AlreadyStarted;
     }
+    std::lock_guard<std::mutex> thread(m_threadLock);
     if (!m_pReceiveThread) {
         m_pReceiveThread = std::make_unique<CReceiveThread>(this);
     }
@@ -117,6 +118,7 @@ int CSpxSocket::StopConnect()
         return Err::StopFailed;
     }
     m_stopping = true;
+    std::unique_lock<std::mutex> thread(m_threadLock);
     if (m_pReceiveThread) {
         // Ends a connect or a read under way in the thread too.
         m_pReceiveThread->Notify(CReceiveThread::Exit, true);
@@ -129,6 +131,7 @@ int CSpxSocket::StopConnect()
         }
         m_pReceiveThread->Join();
     }
+    thread.unlock();  // an Open that closes first needs it
     // An Open or a test on another thread still uses the receive thread's
     // object: its waits are cut until it has given up.
     std::unique_lock<std::mutex> serialised(m_openLock, std::defer_lock);
@@ -136,7 +139,9 @@ int CSpxSocket::StopConnect()
         m_socket.Cancel();
         CThreadBase::Sleep(2);
     }
+    thread.lock();
     m_pReceiveThread.reset();
+    thread.unlock();
     CloseSocket();
     SetState(ConnState::Idle);
     m_stopping = false;
@@ -148,12 +153,22 @@ void CSpxSocket::CloseSocket()
     m_socket.Close();
 }
 
+bool CSpxSocket::HasReceiveThread()
+{
+    std::lock_guard<std::mutex> thread(m_threadLock);
+    return m_pReceiveThread != nullptr;
+}
+
+bool CSpxSocket::NotifyReceiveThread(int command, bool cancelSocket)
+{
+    std::lock_guard<std::mutex> thread(m_threadLock);
+    return m_pReceiveThread && m_pReceiveThread->Notify(command, cancelSocket);
+}
+
 int CSpxSocket::Close()
 {
     // A connect, handshake, exchange or reconnect under way ends now.
-    if (m_pReceiveThread) {
-        m_pReceiveThread->Notify(CReceiveThread::Idle, true);
-    } else {
+    if (!NotifyReceiveThread(CReceiveThread::Idle, true)) {
         m_socket.Cancel();
     }
     CloseSocket();
@@ -552,7 +567,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
         }
         return code;
     };
-    if (!m_pReceiveThread) {
+    if (!HasReceiveThread()) {
         return finish(Err::StartFailed);
     }
     const int t = m_context.TimeOut(timeoutMs);
@@ -607,7 +622,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
             return finish(e);
         }
         SetState(ConnState::LoggedIn);
-        m_pReceiveThread->Notify(CReceiveThread::Receive);
+        NotifyReceiveThread(CReceiveThread::Receive, false);
         return finish(Err::Ok);
     }
 }
@@ -615,7 +630,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
 int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs)
 {
     std::lock_guard<std::mutex> serialised(m_openLock);
-    if (!m_pReceiveThread) {
+    if (!HasReceiveThread()) {
         return Err::StartFailed;
     }
     Close();

@@ -71,6 +71,9 @@ public:
     [[nodiscard]] uint8_t ServerFlag() const { return State() == ConnState::LoggedIn ? m_cServerFlag : 0; }
 
 private:
+    bool HasReceiveThread();
+    // Notify of the receive thread; false when there is none.
+    bool NotifyReceiveThread(int command, bool cancelSocket);
     friend class CReceiveThread;
 
     void SetState(int newState, bool force = false);
@@ -122,7 +125,10 @@ private:
     char m_szServerCode[9] = {};
     uint8_t m_cServerFlag = 0;
 
+    // Made by StartConnect and dropped by StopConnect; every use from
+    // another thread holds m_threadLock.
     std::unique_ptr<CReceiveThread> m_pReceiveThread;
+    std::mutex m_threadLock;
     std::string m_LastReq[2];
     std::string m_ZeroReq[2];
     std::string m_szFieldPrefix;
