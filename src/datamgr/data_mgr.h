@@ -22,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -62,6 +63,7 @@ public:
     // ---------------------------------------------------------------- context
     [[nodiscard]] SApiInstanceInfo& Info() const { return *m_pInstanceInfo; }
     [[nodiscard]] SInstanceCallbacks& Callbacks() const { return *m_pCallbacks; }
+    [[nodiscard]] bool Released() const { return m_pCallbacks != nullptr && m_pCallbacks->released.load(); }
     [[nodiscard]] CTraderQueues* Queues() const { return m_pQueues; }
 
     // ------------------------------------------------------- instance state
@@ -244,9 +246,21 @@ public:
     // Opens the flow file of this user, mode, flag and instance
     // (CIndexFileQueue::kModeRead or kModeWrite).
     bool OpenFlowFile(int mode, bool truncate);
-    // Flow thread: while flow writing is on, appends the whole record with
-    // key and sequence = the flow counter, then counts it. Always true.
+    // While flow writing is on, appends the whole record with key and
+    // sequence = the flow counter, then counts it. Always true.
     bool WriteFlowRecord(const SOVFMsgField& msg);
+    // Flow thread: writes a record that the push dispatch queued.
+    void WriteQueuedFlowRecord(const SOVFMsgField& msg);
+    // Release, once its callbacks are off: waits (at most limit in all) for
+    // a return being delivered on another thread and then for the flow
+    // records queued before, so that whatever the application was told is
+    // in the flow file before the instance leaves the registry. From inside
+    // a callback of the return thread it waits for the queued records only;
+    // the record of that callback is written by the dispatch itself. The
+    // records are on disk when it returns.
+    void FinishFlowForRelease(std::chrono::milliseconds limit);
+    // Writes the flow records buffered so far to disk.
+    void FlushFlowFile();
     // Start of every login: writing off, flow file closed, both
     // first-delivery flags set, the order, exec-order, quote, trade,
     // match-order and trade-flow tables and the combination positions emptied.
@@ -360,6 +374,7 @@ private:
     mutable CSectionLock m_csAccount;
     mutable CSectionLock m_csState;
     mutable CSectionLock m_csPush;
+    std::atomic<int> m_nFlowQueued{0};  // records of the dispatch not yet written by the flow thread
     mutable CSectionLock m_csProductUrl;
     mutable CSectionLock m_csCombPosition;
     mutable CSectionLock m_csTradingTimes;

@@ -2,6 +2,7 @@
 // file's name and writer, the flow sequence numbers, the replay of the
 // earlier flow of the same session, and the queries queued after a login.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
 #include "foundation/text_util.h"
+#include "foundation/thread_base.h"
+#include "protocol/call_log.h"
 #include "protocol/row_reader.h"
 #include "transport/bridge.h"
 
@@ -126,6 +129,38 @@ std::string CTraderDataMgr::FlowFilePrefix() const
 bool CTraderDataMgr::OpenFlowFile(int mode, bool truncate)
 {
     return m_FlowFile.Open(mode, m_pInstanceInfo->InstanceNo, FlowFilePrefix().c_str(), kFlowCapacity, truncate);
+}
+
+void CTraderDataMgr::WriteQueuedFlowRecord(const SOVFMsgField& msg)
+{
+    WriteFlowRecord(msg);
+    m_nFlowQueued.fetch_sub(1);
+}
+
+void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    // A return being delivered holds the push lock until its record is
+    // queued; a later one sees the released flag and is not delivered.
+    bool entered = false;
+    while (!(entered = m_csPush.TryEnter()) && std::chrono::steady_clock::now() < deadline) {
+        CThreadBase::Sleep(1);
+    }
+    if (entered) {
+        m_csPush.Leave();
+    } else {
+        CTraderLog::Message_Log("Release: a callback still runs; its record may be missing from the flow file");
+    }
+    while (m_nFlowQueued.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        CThreadBase::Sleep(1);
+    }
+    FlushFlowFile();
+}
+
+void CTraderDataMgr::FlushFlowFile()
+{
+    CSectionLockGuard guard(&m_csFlowWrite);
+    m_FlowFile.Flush(true);
 }
 
 bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)

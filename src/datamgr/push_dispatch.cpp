@@ -100,6 +100,9 @@ bool CTraderDataMgr::ShouldDeliver(const SOVFMsgField& msg)
 void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
 {
     CSectionLockGuard guard(&m_csPush);
+    if (Released()) {
+        return;  // never delivered, so not in the flow file either: a resume asks for it again
+    }
     const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
     const bool received = msg.RequestID == Source::Gateway;
     if (numbered && received) {
@@ -148,8 +151,20 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     // that its sequence marks can be rebuilt, duplicates included; without
     // them every record taken that is not itself a replay is kept.
     const bool keep = numbered ? received : (msg.RequestID != Source::Replay && taken);
-    if (keep && m_pQueues != nullptr) {
-        m_pQueues->Push(TQ_FLOW, msg, kPushWaitMs);  // a time-out loses it for the flow file only
+    if (!keep) {
+        return;
+    }
+    if (Released()) {
+        // Released from inside the callback: the instance has left the
+        // registry, where the flow thread looks for it, and the records
+        // queued before have been written.
+        WriteFlowRecord(msg);
+        FlushFlowFile();
+    } else if (m_pQueues != nullptr) {
+        m_nFlowQueued.fetch_add(1);
+        if (!m_pQueues->Push(TQ_FLOW, msg, kPushWaitMs)) {  // a time-out loses it for the flow file only
+            m_nFlowQueued.fetch_sub(1);
+        }
     }
 }
 

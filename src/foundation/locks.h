@@ -19,6 +19,7 @@ public:
     CSectionLock(const CSectionLock&) = delete;
     CSectionLock& operator=(const CSectionLock&) = delete;
     void Enter() { m_mutex.lock(); }
+    [[nodiscard]] bool TryEnter() { return m_mutex.try_lock(); }
     void Leave() { m_mutex.unlock(); }
 
 private:

@@ -64,6 +64,7 @@ void CTraderApiImpl::Release()
 {
     CTraderLog::Release_Log();
     m_callbacks.released.store(true);  // no callback of this instance from now on
+    m_dataMgr->FinishFlowForRelease(std::chrono::milliseconds(1500));
     m_dataMgr->ExitPortal();
     g_TraderApiMgr.ReleaseTraderApi(m_info.InstanceNo);
     // The registry may have let this object go: nothing touches it any more.

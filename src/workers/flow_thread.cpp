@@ -8,7 +8,7 @@ COVFFlowThread::COVFFlowThread(IInstanceRegistry& registry) : CWorkerThread("CTr
 
 void COVFFlowThread::Handle(IInstanceHost& instance, SOVFMsgField& msg)
 {
-    instance.DataMgr().WriteFlowRecord(msg);
+    instance.DataMgr().WriteQueuedFlowRecord(msg);
 }
 
 }  // namespace ov

@@ -428,6 +428,7 @@ TEST_F(OrderReturnsTest, NoCallbackForUnregisteredOrReleasedCallbackObjects)
         {"xtr only", false, true, false},
     };
     int n = 0;
+    size_t kept = 0;  // records of a released instance change no table either
     for (const SCase& c : cases) {
         const size_t traderBefore = m_trader.calls.size();
         const size_t xtrBefore = m_xtr.matchOrders.size();
@@ -444,10 +445,11 @@ TEST_F(OrderReturnsTest, NoCallbackForUnregisteredOrReleasedCallbackObjects)
         const bool xtrTold = c.xtr && !c.released;
         EXPECT_EQ(m_trader.calls.size() - traderBefore, traderTold ? 4u : 0u) << c.what;
         EXPECT_EQ(m_xtr.matchOrders.size() - xtrBefore, xtrTold ? 1u : 0u) << c.what;
-        EXPECT_EQ(m_dm->OrderTable().Size(), 2u * n) << c.what;
-        EXPECT_EQ(m_dm->ExecOrderTable().Size(), size_t(n)) << c.what;
-        EXPECT_EQ(m_dm->QuoteTable().Size(), size_t(n)) << c.what;
-        EXPECT_EQ(m_dm->MatchOrderTable().Size(), size_t(n)) << c.what;
+        kept += c.released ? 0 : 1;
+        EXPECT_EQ(m_dm->OrderTable().Size(), 2u * kept) << c.what;
+        EXPECT_EQ(m_dm->ExecOrderTable().Size(), kept) << c.what;
+        EXPECT_EQ(m_dm->QuoteTable().Size(), kept) << c.what;
+        EXPECT_EQ(m_dm->MatchOrderTable().Size(), kept) << c.what;
     }
 }
 

@@ -346,7 +346,9 @@ INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
                              return std::string(param.param.name);
                          });
 
-// Shows that the resumed orders' reports reach a resume-type-1 run or not by timing: told again under ThreadSanitizer.
+// Held back: whether the second run hears the filled order again depends on
+// whether the first run's post-login order query was answered before or after
+// its orders (slow under ThreadSanitizer), which is under investigation.
 INSTANTIATE_TEST_SUITE_P(DISABLED_ResumeByTiming, FlowResumeRoad,
                          ::testing::Values(SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"}),
                          [](const ::testing::TestParamInfo<SResumeCase>& param) {
