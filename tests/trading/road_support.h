@@ -1,0 +1,195 @@
+// What the scenarios through the public interface share: a callback object
+// that records what an instance heard, the settings file the transport reads
+// beside the test program, a login and an order of the simulated market.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "OVTradeAPI.h"
+#include "platform/module.h"
+
+namespace ovroad {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+
+// Writes the settings file beside the test program. Other test programs
+// write the same file: it is replaced whole, so no reader sees it half done.
+inline void WriteGatewaySettings()
+{
+    namespace fs = std::filesystem;
+    const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
+    const std::string scratch = target + "." + std::to_string(::getpid());
+    std::ofstream(scratch)
+        << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+    fs::rename(scratch, target);
+}
+
+// What one instance's callbacks saw; every wait has a generous limit. The
+// members are read under m_mutex (WaitFor's predicate runs under it).
+class CRoadRecorder final : public CQarelFtdcTraderSpi {
+public:
+    void OnFrontConnected() override { Change([&] { ++m_connected; }); }
+    void OnFrontDisconnected(int nReason) override
+    {
+        if (onDisconnected) {
+            onDisconnected();
+        }
+        Change([&] { m_reasons.push_back(nReason); });
+    }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        Change([&] {
+            m_loginError = info != nullptr ? info->ErrorID : -999;
+            if (p != nullptr) {
+                m_login = *p;
+            }
+            ++m_logins;
+        });
+    }
+    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        Change([&] { m_insertErrors.push_back(info != nullptr ? info->ErrorID : -999); });
+    }
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
+    {
+        Change([&] {
+            m_orders[p->OrderRef] = *p;
+            m_lines.push_back(std::string("order ") + p->OrderRef + " " + p->OrderStatus);
+        });
+    }
+    void OnRtnTrade(CQarelFtdcTradeField* p) override
+    {
+        Change([&] {
+            m_trades[p->TradeID] = *p;
+            m_lines.push_back(std::string("trade ") + p->TradeID + " " + p->OrderRef);
+        });
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    // Called first thing in OnFrontDisconnected, on the library's thread.
+    std::function<void()> onDisconnected;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_connected = 0;
+    std::vector<int> m_reasons;  // of OnFrontDisconnected, in order
+    int m_logins = 0;
+    int m_loginError = -1;
+    CQarelFtdcRspUserLoginField m_login{};
+    std::vector<int> m_insertErrors;
+    std::map<std::string, CQarelFtdcOrderField> m_orders;  // the last report by reference
+    std::map<std::string, CQarelFtdcTradeField> m_trades;  // by trade number
+    std::vector<std::string> m_lines;  // "order <ref> <status>" or "trade <id> <ref>", as heard
+
+private:
+    template <typename F>
+    void Change(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+};
+
+// Releases an instance when a test ends, before its callback object
+// (declared first) goes away.
+struct SReleaser {
+    CQarelFtdcTraderApi* api = nullptr;
+    SReleaser() = default;
+    explicit SReleaser(CQarelFtdcTraderApi* p) : api(p) {}
+    SReleaser(const SReleaser&) = delete;
+    SReleaser& operator=(const SReleaser&) = delete;
+    ~SReleaser()
+    {
+        if (api != nullptr) {
+            api->Release();
+        }
+    }
+};
+
+// Creates an instance with its flow files under `flowPath` (ending in '/'),
+// registers the callbacks and the front, subscribes both flows with
+// `resume`, starts it and waits until the front is connected; nullptr when
+// the factory gives nothing.
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, CRoadRecorder& spi, const std::string& front,
+                                          int resume = 0)
+{
+    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
+    EXPECT_NE(api, nullptr);
+    if (api == nullptr) {
+        return nullptr;
+    }
+    std::vector<char> text(front.begin(), front.end());
+    text.push_back('\0');
+    api->RegisterSpi(&spi);
+    api->RegisterFront(text.data());
+    api->SubscribePrivateTopic(resume);
+    api->SubscribePublicTopic(resume);
+    api->Init();
+    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+    return api;
+}
+
+// Sends a login of broker 9999 and waits for its answer: the answer's error
+// number, or the request's own result when it was not sent.
+inline int LogIn(CQarelFtdcTraderApi* api, CRoadRecorder& spi, const char* user, int requestId)
+{
+    int before = 0;
+    {
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
+        before = spi.m_logins;
+    }
+    CQarelFtdcReqUserLoginField req{};
+    std::strcpy(req.BrokerID, "9999");
+    std::strcpy(req.UserID, user);
+    std::strcpy(req.Password, "123456");
+    const int r = api->ReqUserLogin(&req, requestId);
+    if (r != 0) {
+        return r;
+    }
+    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > before; })) << "login answered";
+    std::lock_guard<std::mutex> lock(spi.m_mutex);
+    return spi.m_loginError;
+}
+
+// A limit order of one lot for the simulated market's broker.
+inline CQarelFtdcInputOrderField LimitOrder(const char* user, const char* ref, const char* instrument, double price,
+                                            char direction = '0')
+{
+    CQarelFtdcInputOrderField o{};
+    std::strcpy(o.BrokerID, "9999");
+    std::strcpy(o.InvestorID, user);
+    std::strcpy(o.InstrumentID, instrument);
+    std::strcpy(o.OrderRef, ref);
+    o.Direction = direction;
+    o.OffsetFlags[0] = '0';
+    o.HedgeFlags[0] = '1';
+    o.PriceType = '2';
+    o.LimitPrice = price;
+    o.OrderVolume = 1;
+    o.ValidityType = '3';
+    o.VolumeRule = '1';
+    return o;
+}
+
+}  // namespace ovroad
