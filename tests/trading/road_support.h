@@ -42,7 +42,10 @@ inline void WriteGatewaySettings()
 // members are read under m_mutex (WaitFor's predicate runs under it).
 class CRoadRecorder final : public CQarelFtdcTraderSpi {
 public:
-    void OnFrontConnected() override { Change([&] { ++m_connected; }); }
+    void OnFrontConnected() override
+    {
+        Change([&] { ++m_connected; });
+    }
     void OnFrontDisconnected(int nReason) override
     {
         if (onDisconnected) {
@@ -99,7 +102,7 @@ public:
     std::vector<int> m_insertErrors;
     std::map<std::string, CQarelFtdcOrderField> m_orders;  // the last report by reference
     std::map<std::string, CQarelFtdcTradeField> m_trades;  // by trade number
-    std::vector<std::string> m_lines;  // "order <ref> <status>" or "trade <id> <ref>", as heard
+    std::vector<std::string> m_lines;                      // "order <ref> <status>" or "trade <id> <ref>", as heard
 
 private:
     template <typename F>
