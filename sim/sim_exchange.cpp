@@ -24,9 +24,6 @@ using namespace std::chrono_literals;
 constexpr std::chrono::milliseconds kReportDelay = 5ms;
 
 constexpr char kFrontName[] = "OVSIM-FRONT-01";
-// The client numbers flows itself and builds order reports from answers
-// unless PA5457 is exactly "YES".
-constexpr char kFrontParameters[] = "SYS_MODE=0,PA5457=NO";
 constexpr char kSystemName[] = "OVTrade simulated exchange";
 constexpr char kTopic[] = "QhSrvAll";
 constexpr char kBusinessCode[] = "0001";
@@ -158,6 +155,37 @@ public:
 private:
     std::vector<std::string> m_fields;
 };
+
+// The first value given for a name in a front parameter list
+// ("SYS_MODE=0,PA5457=NO"), as the client reads it; nullopt without one.
+std::optional<std::string> ParamValue(std::string_view params, std::string_view name)
+{
+    while (!params.empty()) {
+        const size_t comma = params.find(',');
+        const std::string_view item = params.substr(0, comma);
+        const size_t equals = item.find('=');
+        if (item.substr(0, equals) == name) {
+            return std::string(equals == std::string_view::npos ? std::string_view{} : item.substr(equals + 1));
+        }
+        params = comma == std::string_view::npos ? std::string_view{} : params.substr(comma + 1);
+    }
+    return std::nullopt;
+}
+
+// The report with field 2 set to the flow sequence text of a numbered flow,
+// "<flow>,<number>/<mark>,0", the flow being field 1 of the line.
+std::string WithSequence(std::string_view line, size_t number, size_t mark)
+{
+    const size_t first = line.find('|');
+    const size_t second = first == std::string_view::npos ? first : line.find('|', first + 1);
+    const size_t third = second == std::string_view::npos ? second : line.find('|', second + 1);
+    if (third == std::string_view::npos) {
+        return std::string(line);
+    }
+    const std::string_view flow = line.substr(first + 1, second - first - 1);
+    return std::string(line.substr(0, second + 1)) + std::string(flow) + "," + Number(static_cast<long long>(number)) +
+           "/" + Number(static_cast<long long>(mark)) + ",0" + std::string(line.substr(third));
+}
 
 struct SExchangeDef {
     const char* code;    // the back end's exchange code
@@ -402,6 +430,7 @@ struct CSimExchange::SBook {
         std::string password;
         std::vector<SSimOrder> orders;
         std::vector<SSimTrade> trades;
+        std::vector<std::string> privateFlow;  // the numbered reports, item b at b - 1
     };
     struct SOutcome {
         SReply reply;
@@ -414,7 +443,10 @@ struct CSimExchange::SBook {
     std::string tradingDay;
     std::string startTag;  // makes session texts differ between runs
     bool stableSessionText = false;
+    std::string frontParameters;
+    bool numberedFlows = false;                                    // PA5457=YES
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
+    std::map<int, std::string> connectionSessionTexts;             // of each connection's login
     std::map<std::string, SAccountState, std::less<>> accounts;
     int sessions = 0;
     int orderCount = 0;
@@ -446,6 +478,7 @@ struct CSimExchange::SBook {
         if (stableSessionText) {
             text = sessionTexts.try_emplace(std::string(Trim(line.Field(6))), text).first->second;
         }
+        connectionSessionTexts[line.connection] = text;
         CFields a;
         a.Set(3, "Y").Set(4, std::string(line.Field(6))).Set(5, broker).Set(8, tradingDay).Set(9, NowTime());
         a.Set(17, "00000").Set(23, kSystemName);
@@ -456,7 +489,7 @@ struct CSimExchange::SBook {
     SReply FrontParameters() const
     {
         CFields a;
-        a.Set(3, "Y").Set(4, "1").Set(8, kFrontName).Set(9, kFrontParameters);
+        a.Set(3, "Y").Set(4, "1").Set(8, kFrontName).Set(9, frontParameters);
         return Single(a);
     }
 
@@ -688,6 +721,7 @@ struct CSimExchange::SBook {
             out.reports.push_back(OrderReport(o, 16004, product.decimals).Join());
         }
         account->orders.push_back(std::move(o));
+        NumberReports(*account, out.reports);
         return out;
     }
 
@@ -715,6 +749,47 @@ struct CSimExchange::SBook {
         o->noticeSequence = ++noticeCount;
         out.reply = Single(CancelAnswer(*o));
         out.reports.push_back(OrderReport(*o, 16004, DecimalsOf(o->instrument)).Join());
+        NumberReports(*account, out.reports);
+        return out;
+    }
+
+    // With numbered flows each report becomes the next item of the user's
+    // private flow, its own number as its mark.
+    void NumberReports(SAccountState& account, std::vector<std::string>& reports) const
+    {
+        if (!numberedFlows) {
+            return;
+        }
+        for (auto& line : reports) {
+            const size_t number = account.privateFlow.size() + 1;
+            line = WithSequence(line, number, number);
+            account.privateFlow.push_back(line);
+        }
+    }
+
+    // 5457: "...|0|2,<public seen>|2,<private seen>|". The answer, and the
+    // private items to send the connection again.
+    SOutcome ResumeFlows(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SOutcome out;
+        SAccountState* account = Account(line.Field(6));
+        const auto session = connectionSessionTexts.find(line.connection);
+        if (!numberedFlows || account == nullptr || session == connectionSessionTexts.end()) {
+            out.reply = Refuse(SimError::FlowsNotNumbered, "流水不可续传");
+            return out;
+        }
+        const std::string_view seen = line.Field(10);
+        const size_t comma = seen.find(',');
+        const int from =
+            std::max(ToInt(comma == std::string_view::npos ? std::string_view{} : seen.substr(comma + 1)), 1);
+        const size_t last = account->privateFlow.size();
+        for (size_t number = static_cast<size_t>(from); number <= last; ++number) {
+            out.reports.push_back(WithSequence(account->privateFlow[number - 1], number, last));
+        }
+        CFields a;
+        a.Set(3, "Y").Set(4, "0").Set(5, session->second).Set(6, "1").Set(7, Number(static_cast<long long>(last) + 1));
+        out.reply = Single(a);
         return out;
     }
 
@@ -790,6 +865,8 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->tradingDay = settings.tradingDay.empty() ? DateText(now) : settings.tradingDay;
     m_book->startTag = Padded(now.tm_hour, 2) + Padded(now.tm_min, 2) + Padded(now.tm_sec, 2);
     m_book->stableSessionText = settings.stableSessionText;
+    m_book->frontParameters = settings.frontParameters;
+    m_book->numberedFlows = ParamValue(settings.frontParameters, "PA5457") == "YES";
     for (const auto& account : settings.accounts) {
         m_book->accounts[account.user].password = account.password;
     }
@@ -817,6 +894,15 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     gateway.Handle(6022, [book, gw](const SEvent& line) {
         SBook::SOutcome outcome = book->CancelOrder(line);
         Report(*gw, outcome.user, outcome.reports);
+        return std::optional<SReply>(std::move(outcome.reply));
+    });
+    gateway.Handle(5457, [book, gw](const SEvent& line) {
+        SBook::SOutcome outcome = book->ResumeFlows(line);
+        SFault later;
+        later.delay = kReportDelay;
+        for (const auto& report : outcome.reports) {
+            gw->Push(report, line.connection, later);
+        }
         return std::optional<SReply>(std::move(outcome.reply));
     });
     // This market has no combination instruments, options or combined

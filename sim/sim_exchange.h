@@ -24,7 +24,8 @@
 // Orders. An insert is answered "Y" with the order as accepted, in the
 // positions from which the client builds its own order report when the
 // gateway does not number its flows (front parameter PA5457 other than
-// "YES"; this back end says "NO", so the client does that). A limit buy at
+// "YES"; this back end says "NO" unless its settings say otherwise, and the
+// client then does that). A limit buy at
 // or above the ask, or a sell at or below the bid, and every market order,
 // fills at once and in full at the ask or the bid: the reports are the order
 // as accepted (16002) and the trade (16005), which carries the order's filled
@@ -35,6 +36,20 @@
 // the gateway sends them. Orders and trades stay with the account for the
 // life of the exchange, so a later login (after a cut, on a new connection)
 // finds them through 6145 and 6013.
+//
+// Numbered flows (front parameter PA5457=YES). Every report the exchange
+// sends a user is an item of that user's private flow: field 2 of the line
+// says "2,<b>/<c>,0", where b is the item's number (1, 2, ... for the life
+// of the exchange) and c the mark from which on a client that asks only for
+// what is new should be told. A live report carries its own number as its
+// mark. After a login the client asks with 5457 to resume from the numbers
+// it has seen; the exchange answers "Y" with the session text of the
+// connection (field 5) and the next numbers of the public and the private
+// flow (fields 6 and 7, never 0), and then sends that connection again every
+// private item from the number the client named (the one it saw last
+// included, from 1 when it named 0), all with the last item's number as
+// their mark, so that the last old item is where the new ones begin. There
+// is no public flow: its next number stays 1.
 //
 // Gateway texts (exchange names, status texts, error texts) are GBK, as the
 // client expects.
@@ -68,6 +83,11 @@ struct SSimExchangeSettings {
     // login, so that a client may resume the flow it kept; false: a new text
     // per login, which makes every client flow start afresh.
     bool stableSessionText = false;
+    // The front's system parameters (answer to 9901, field 9), name=value
+    // items separated by commas. "PA5457=YES" makes the exchange number its
+    // flows, see below; "SYS_MODE=3" makes it take and give the interface's
+    // hedge codes as they are.
+    std::string frontParameters = "SYS_MODE=0,PA5457=NO";
 };
 
 // The gateway's error numbers (answer field 4 after "N").
@@ -81,6 +101,7 @@ enum : int {
     BadPrice = 13,
     UnknownOrder = 21,
     NotCancellable = 22,
+    FlowsNotNumbered = 31,
 };
 }
 

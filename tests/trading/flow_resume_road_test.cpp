@@ -24,8 +24,10 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -46,6 +48,7 @@ constexpr char kPhase[] = "OV_RESUME_ROAD_PHASE";
 constexpr char kFront[] = "OV_RESUME_ROAD_FRONT";
 constexpr char kDir[] = "OV_RESUME_ROAD_DIR";
 constexpr char kResume[] = "OV_RESUME_ROAD_TYPE";
+constexpr char kNumbered[] = "OV_RESUME_ROAD_NUMBERED";
 constexpr char kUser[] = "10001";
 
 std::string Env(const char* name)
@@ -175,6 +178,15 @@ void RunChild()
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["1"] == '3'; }));
         ASSERT_EQ(api->ReqOrderInsert(&fill, 3), 0);
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_tradesOf["2"] > 0; }));
+        if (Env(kNumbered) == "1") {
+            // The flow file is written behind the callbacks and a numbered
+            // flow resumes from the last report it holds: one more report
+            // after the trade puts the trade's record in the file before the
+            // run ends, so that the second run resumes from after the trade.
+            CQarelFtdcInputOrderField last = Order("3", kFarBelow);
+            ASSERT_EQ(api->ReqOrderInsert(&last, 4), 0);
+            ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["3"] == '3'; }));
+        }
         return;
     }
 
@@ -249,6 +261,7 @@ struct SResumeCase {
     bool oldTrade;    // and its trade (without flow numbers the day's trades are
                       // told by the trade query after the login, not by the replay)
     const char* name;
+    bool numbered = false;  // the exchange numbers its flows (PA5457=YES)
 };
 
 class FlowResumeRoad : public ::testing::TestWithParam<SResumeCase> {
@@ -267,6 +280,9 @@ protected:
         fs::create_directories(m_dir / "flow");
         ovsim::SSimExchangeSettings settings;
         settings.stableSessionText = GetParam().stableText;
+        if (GetParam().numbered) {
+            settings.frontParameters = "SYS_MODE=0,PA5457=YES";
+        }
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, settings);
         ASSERT_TRUE(m_sim.Start());
     }
@@ -279,9 +295,18 @@ protected:
 
     std::vector<std::string> Vars(const char* phase) const
     {
-        return {
-            std::string(kPhase) + "=" + phase, std::string(kFront) + "=tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
-            std::string(kDir) + "=" + m_dir.string(), std::string(kResume) + "=" + std::to_string(GetParam().resume)};
+        // With numbered flows a first run that asks only for what is new is
+        // not told the first report after its login (it is taken for the
+        // last one seen before, and here there is none): the first run
+        // resumes instead, so that it sees its orders through.
+        int resume = GetParam().resume;
+        if (GetParam().numbered && resume == 2 && std::string_view(phase) == "first") {
+            resume = 1;
+        }
+        return {std::string(kPhase) + "=" + phase,
+                std::string(kFront) + "=tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+                std::string(kDir) + "=" + m_dir.string(), std::string(kResume) + "=" + std::to_string(resume),
+                std::string(kNumbered) + "=" + (GetParam().numbered ? "1" : "0")};
     }
 
     std::string Log() const { return (m_dir / "runs.log").string(); }
@@ -317,6 +342,27 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     ASSERT_TRUE(asked) << "the second run logs in";
     ASSERT_EQ(Reap(second), 0) << "the second run logs in and trades\n" << Output();
 
+    if (c.numbered) {
+        // The second run asks to resume from the numbers its flow file held
+        // (none for a new session), and the order and trade queries are left
+        // to the gateway's resent reports.
+        std::optional<ovsim::SEvent> resume;
+        for (const auto& line : m_sim.Lines()) {
+            EXPECT_FALSE(line.index >= from && (line.function == 6145 || line.function == 6013)) << line.text;
+            if (line.index >= from && line.function == 5457) {
+                resume = line;
+            }
+        }
+        ASSERT_TRUE(resume.has_value());
+        EXPECT_EQ(resume->Field(8), "0");
+        EXPECT_EQ(resume->Field(9), "2,0") << "no public flow";
+        if (c.stableText) {
+            EXPECT_TRUE(resume->Field(10) == "2,3" || resume->Field(10) == "2,4") << resume->text;
+        } else {
+            EXPECT_EQ(resume->Field(10), "2,0") << "a new session starts a new flow";
+        }
+    }
+
     std::ifstream in(m_dir / "heard");
     ASSERT_TRUE(in.good());
     std::map<std::string, int> orders;  // reports by reference
@@ -345,6 +391,20 @@ INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
                          [](const ::testing::TestParamInfo<SResumeCase>& param) {
                              return std::string(param.param.name);
                          });
+
+// With numbered flows the exchange sends again what the client has not seen
+// (and the last item it has), and the client tells the application by its
+// resume type: restart, everything of the day; resume, what the flow file
+// did not already hold (here nothing); quick, nothing old.
+INSTANTIATE_TEST_SUITE_P(
+    NumberedFlows, FlowResumeRoad,
+    ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll", true},
+                      SResumeCase{1, true, false, false, "ResumeIsToldNothingTheFlowFileHeld", true},
+                      SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew", true},
+                      SResumeCase{0, false, true, true, "RestartWithANewSessionIsToldTheDayAgain", true},
+                      SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain", true},
+                      SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld", true}),
+    [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
 
 // Held back: whether the second run hears the filled order again depends on
 // whether the first run's post-login order query was answered before or after
