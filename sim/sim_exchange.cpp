@@ -187,6 +187,20 @@ std::string WithSequence(std::string_view line, size_t number, size_t mark)
            "/" + Number(static_cast<long long>(mark)) + ",0" + std::string(line.substr(third));
 }
 
+// The back end's hedge code of an interface code ('1' speculation, '2'
+// arbitrage, '3' hedge), as a client outside system mode 3 translates it.
+char HedgeOfInterface(char code)
+{
+    switch (code) {
+    case '1':
+        return '0';
+    case '3':
+        return '1';
+    default:
+        return code;
+    }
+}
+
 struct SExchangeDef {
     const char* code;    // the back end's exchange code
     const char* abbr;    // what the client maps to its exchange identifier
@@ -445,6 +459,7 @@ struct CSimExchange::SBook {
     bool stableSessionText = false;
     std::string frontParameters;
     bool numberedFlows = false;                                    // PA5457=YES
+    bool plainCodes = false;                                       // SYS_MODE=3: hedge codes come as the interface's
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
     std::map<int, std::string> connectionSessionTexts;             // of each connection's login
     std::map<std::string, SAccountState, std::less<>> accounts;
@@ -650,6 +665,9 @@ struct CSimExchange::SBook {
         o.direction = FirstChar(line.Field(10), '0');
         o.offset = FirstChar(line.Field(11), '0');
         o.hedge = FirstChar(line.Field(12), '0');
+        if (plainCodes) {
+            o.hedge = HedgeOfInterface(o.hedge);
+        }
         o.volume = ToInt(line.Field(13));
         o.price = ToDouble(line.Field(14));
         o.clientCode = exchange->clientPrefix + o.user;
@@ -867,6 +885,7 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->stableSessionText = settings.stableSessionText;
     m_book->frontParameters = settings.frontParameters;
     m_book->numberedFlows = ParamValue(settings.frontParameters, "PA5457") == "YES";
+    m_book->plainCodes = ToInt(ParamValue(settings.frontParameters, "SYS_MODE").value_or("")) == 3;
     for (const auto& account : settings.accounts) {
         m_book->accounts[account.user].password = account.password;
     }

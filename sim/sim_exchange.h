@@ -85,8 +85,9 @@ struct SSimExchangeSettings {
     bool stableSessionText = false;
     // The front's system parameters (answer to 9901, field 9), name=value
     // items separated by commas. "PA5457=YES" makes the exchange number its
-    // flows, see below; "SYS_MODE=3" makes it take and give the interface's
-    // hedge codes as they are.
+    // flows, see below; "SYS_MODE=3" makes it read the hedge code of an
+    // order insert as the interface's code (the client then sends it
+    // unchanged), while its answers, reports and rows keep its own codes.
     std::string frontParameters = "SYS_MODE=0,PA5457=NO";
 };
 
