@@ -146,6 +146,15 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     default:
         break;  // no decoder: the record is only passed on to the flow file
     }
+    if (numbered && received && !taken) {
+        // A return the tables hold already: a resuming gateway sends the
+        // last one the client saw again, and that is where the new ones
+        // begin. It takes the hold-back of the first live return after the
+        // login, which would otherwise fall on the first new return and keep
+        // it from the application. (A trade sent off to have its order
+        // fetched carries another code by now and is not filtered here.)
+        static_cast<void>(ShouldDeliver(msg));
+    }
 
     // With numbered flows the gateway's own records make the flow file, so
     // that its sequence marks can be rebuilt, duplicates included; without

@@ -128,6 +128,29 @@ TEST_F(PushDispatchTest, NumberedPrivateFlowSwallowsTheFirstLiveReturnAndHoldsBa
     EXPECT_TRUE(m_dm->PublicFirstDelivery()) << "the public flow keeps its own flag";
 }
 
+// A resuming gateway sends the last return the client saw again; when the
+// replayed flow holds it already, that repeat takes the hold-back, and the
+// first new return is told.
+TEST_F(PushDispatchTest, NumberedPrivateFlowARepeatTakesTheHoldBackOfTheFirstLiveReturn)
+{
+    Configure(1, 2, 0);
+    Dispatch(OrderLine(1, 5, "2", "7,3/3,0"), Source::Replay);
+    ASSERT_TRUE(m_dm->PrivateFirstDelivery());
+
+    Dispatch(OrderLine(1, 5, "2", "7,3/3,0"));
+    EXPECT_FALSE(m_dm->PrivateFirstDelivery()) << "the repeat, dropped by the table, takes the flag";
+    Dispatch(OrderLine(2, 1, "2", "7,4/4,0"));
+    ASSERT_EQ(m_trader.orders.size(), 1u) << "the first new return is told";
+    EXPECT_STREQ(m_trader.orders[0].OrderRef, "2");
+
+    // A repeat below the mark leaves the flag alone.
+    m_trader.orders.clear();
+    m_dm->ResetForLogin();
+    Dispatch(OrderLine(1, 5, "2", "7,3/9,0"), Source::Replay);
+    Dispatch(OrderLine(1, 5, "2", "7,3/9,0"));
+    EXPECT_TRUE(m_dm->PrivateFirstDelivery());
+}
+
 TEST_F(PushDispatchTest, NumberedPublicFlowAppliesTheSequenceTestToNotices)
 {
     Configure(1, 0, 2);
