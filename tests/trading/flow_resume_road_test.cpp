@@ -48,7 +48,6 @@ constexpr char kPhase[] = "OV_RESUME_ROAD_PHASE";
 constexpr char kFront[] = "OV_RESUME_ROAD_FRONT";
 constexpr char kDir[] = "OV_RESUME_ROAD_DIR";
 constexpr char kResume[] = "OV_RESUME_ROAD_TYPE";
-constexpr char kNumbered[] = "OV_RESUME_ROAD_NUMBERED";
 constexpr char kUser[] = "10001";
 
 std::string Env(const char* name)
@@ -178,15 +177,6 @@ void RunChild()
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["1"] == '3'; }));
         ASSERT_EQ(api->ReqOrderInsert(&fill, 3), 0);
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_tradesOf["2"] > 0; }));
-        if (Env(kNumbered) == "1") {
-            // The flow file is written behind the callbacks and a numbered
-            // flow resumes from the last report it holds: one more report
-            // after the trade puts the trade's record in the file before the
-            // run ends, so that the second run resumes from after the trade.
-            CQarelFtdcInputOrderField last = Order("3", kFarBelow);
-            ASSERT_EQ(api->ReqOrderInsert(&last, 4), 0);
-            ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["3"] == '3'; }));
-        }
         return;
     }
 
@@ -305,8 +295,7 @@ protected:
         }
         return {std::string(kPhase) + "=" + phase,
                 std::string(kFront) + "=tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
-                std::string(kDir) + "=" + m_dir.string(), std::string(kResume) + "=" + std::to_string(resume),
-                std::string(kNumbered) + "=" + (GetParam().numbered ? "1" : "0")};
+                std::string(kDir) + "=" + m_dir.string(), std::string(kResume) + "=" + std::to_string(resume)};
     }
 
     std::string Log() const { return (m_dir / "runs.log").string(); }
@@ -357,7 +346,7 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
         EXPECT_EQ(resume->Field(8), "0");
         EXPECT_EQ(resume->Field(9), "2,0") << "no public flow";
         if (c.stableText) {
-            EXPECT_TRUE(resume->Field(10) == "2,3" || resume->Field(10) == "2,4") << resume->text;
+            EXPECT_EQ(resume->Field(10), "2,3") << "the flow file held the three reports";
         } else {
             EXPECT_EQ(resume->Field(10), "2,0") << "a new session starts a new flow";
         }
@@ -367,6 +356,7 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     ASSERT_TRUE(in.good());
     std::map<std::string, int> orders;  // reports by reference
     std::map<std::string, int> trades;
+    std::map<std::string, int> accepted;  // acceptance reports by reference
     std::string kind;
     std::string id;
     std::string rest;
@@ -374,8 +364,11 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     while (in >> kind >> id >> rest) {
         all += kind + " " + id + " " + rest + "\n";
         ++(kind == "order" ? orders[id] : trades[rest]);
+        if (kind == "order" && rest == "3") {
+            ++accepted[id];
+        }
     }
-    EXPECT_GT(orders["100"], 0) << all;
+    EXPECT_GT(accepted["100"], 0) << "the first new order's acceptance is told\n" << all;
     EXPECT_EQ(trades["100"], 1) << all;
     EXPECT_EQ(orders["1"] > 0, c.oldOrders) << all;
     EXPECT_EQ(orders["2"] > 0, c.oldOrders) << all;
@@ -395,7 +388,9 @@ INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
 // With numbered flows the exchange sends again what the client has not seen
 // (and the last item it has), and the client tells the application by its
 // resume type: restart, everything of the day; resume, what the flow file
-// did not already hold (here nothing); quick, nothing old.
+// did not already hold (here nothing); quick, nothing old, except that with a
+// new session the last old report is where the new ones begin: when it is a
+// trade, its order's report is held back once and the trade itself is told.
 INSTANTIATE_TEST_SUITE_P(
     NumberedFlows, FlowResumeRoad,
     ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll", true},
@@ -403,7 +398,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew", true},
                       SResumeCase{0, false, true, true, "RestartWithANewSessionIsToldTheDayAgain", true},
                       SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain", true},
-                      SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld", true}),
+                      SResumeCase{2, false, false, true, "QuickWithANewSessionIsToldTheLastOldTrade", true}),
     [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
 
 // Held back: whether the second run hears the filled order again depends on
