@@ -45,7 +45,8 @@ struct SNameServerCase {
 
 // The stand-in, installed under the portal library's name beside the test
 // program, where the library looks for it; the handle is the one the
-// library gets when it loads the same path.
+// library gets when it loads the same path. The file stays there, as the
+// settings file does: scenarios running beside this one may be loading it.
 class CInstalledPortal {
 public:
     CInstalledPortal()
