@@ -35,6 +35,7 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/road_support.h"
 
 extern char** environ;
 
@@ -259,8 +260,7 @@ protected:
     static void SetUpTestSuite()
     {
         // The library reads its settings beside the program that loads it.
-        std::ofstream(ovplat::ExecutableDirectory() + "OVInterM.ini")
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+        ovroad::WriteGatewaySettings();
     }
 
     void SetUp() override
@@ -333,11 +333,13 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
 
     if (c.numbered) {
         // The second run asks to resume from the numbers its flow file held
-        // (none for a new session), and the order and trade queries are left
-        // to the gateway's resent reports.
+        // (none for a new session), and the day's order and trade queries are
+        // left to the gateway's resent reports. (A trade resent ahead of the
+        // replayed report of its order may still have that one order fetched.)
         std::optional<ovsim::SEvent> resume;
         for (const auto& line : m_sim.Lines()) {
-            EXPECT_FALSE(line.index >= from && (line.function == 6145 || line.function == 6013)) << line.text;
+            const bool dayQuery = (line.function == 6145 || line.function == 6013) && line.Field(8).empty();
+            EXPECT_FALSE(line.index >= from && dayQuery) << line.text;
             if (line.index >= from && line.function == 5457) {
                 resume = line;
             }

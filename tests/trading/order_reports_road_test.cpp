@@ -21,6 +21,7 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/road_support.h"
 
 namespace {
 
@@ -114,8 +115,7 @@ protected:
     static void SetUpTestSuite()
     {
         // The library reads its settings beside the program that loads it.
-        std::ofstream(ovplat::ExecutableDirectory() + "OVInterM.ini")
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+        ovroad::WriteGatewaySettings();
     }
 
     void SetUp() override
