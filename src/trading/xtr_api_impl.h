@@ -35,7 +35,7 @@ public:
     int ReqXtr6331(OrvantisAPI::COVReqXtr6331Field* pReqXtr6331, int nRequestID) override;
 
 private:
-    [[maybe_unused]] CTraderApiImpl& m_owner;
+    CTraderApiImpl& m_owner;
 };
 
 }  // namespace ov
