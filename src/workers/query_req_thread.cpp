@@ -310,7 +310,7 @@ void KeepUserProductUrl(CQueryExchange& q, const CRow& header)
     Set(info.Text1, header[5]);
     Set(info.Text2, header[6]);
     Set(info.Text3, header[7]);
-    Set(info.Text4, header[8]);
+    Set(info.Text4, header[8].substr(0, 20));
     info.Number1 = header.Double(9);
     Set(info.Text5, header[12]);
     Set(info.Text6, header[13]);
