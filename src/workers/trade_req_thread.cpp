@@ -182,8 +182,10 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
 {
     const std::string request = KeepRequest(msg);
     int r = Send(connection, request, msg);
+    // A bulk cancel that failed as a whole has no other answer: it is the last.
     if (r != 0) {
         ReportTransportError(msg, r);
+        msg.IsLast = 1;
         PushAnswer(msg, kPushWaitMs);
         return;
     }
@@ -192,6 +194,7 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
     {
         CRow header(msg.Text);
         if (ReportIfRefused(msg, header)) {
+            msg.IsLast = 1;
             PushAnswer(msg, kPushWaitMs);
             return;
         }
