@@ -29,6 +29,7 @@
 #include "OVTradeAPI.h"
 #include "foundation/gbk.h"
 #include "platform/module.h"
+#include "protocol/call_log.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 
@@ -105,6 +106,19 @@ public:
         });
         return out;
     }
+    // The calls of a callback once one of them matches.
+    std::vector<SCall> Until(const std::string& callback, const std::function<bool(const SCall&)>& match)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        std::vector<SCall> out;
+        m_changed.wait_for(lock, 20s, [&] {
+            out.clear();
+            std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
+                         [&](const SCall& c) { return c.callback == callback; });
+            return std::any_of(out.begin(), out.end(), match);
+        });
+        return out;
+    }
     size_t Count(const std::string& callback)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -169,6 +183,20 @@ public:
 private:
     CCalls& m_calls;
 };
+
+// The call-log lines and API log messages, while a test catches them.
+std::mutex g_logMutex;
+std::vector<std::string> g_log;
+void CatchLog(int /*level*/, const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_log.emplace_back(line);
+}
+bool Logged(const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return std::any_of(g_log.begin(), g_log.end(), [&](const std::string& l) { return l.find(text) == 0; });
+}
 
 // A record or answer line whose data begin at field 3: every field that
 // `set` does not name holds "v<k>", so a field read from the wrong place
@@ -709,6 +737,359 @@ TEST_F(XtrRoad, EveryQueryReachesTheGatewayAndItsAnswerItsCallback)
             }
         }
     }
+}
+
+// A bulk cancel names each order that the order table knows by its
+// exchange, business unit and local number, any other by its own key, five
+// to a field; each of its results is fetched, and only the orders that it
+// names hear of it.
+TEST_F(XtrRoad, ABulkCancelNamesItsOrdersAndFetchesItsResults)
+{
+    LogIn();
+    const double bid = m_exchange->Instruments().front().bid;
+    for (const char* ref : {"2", "3"}) {
+        CQarelFtdcInputOrderField o{};
+        std::strcpy(o.BrokerID, "9999");
+        std::strcpy(o.InvestorID, "10001");
+        std::strcpy(o.InstrumentID, m_exchange->Instruments().front().instrument.c_str());
+        std::strcpy(o.OrderRef, ref);
+        o.Direction = '0';
+        o.OffsetFlags[0] = '0';
+        o.HedgeFlags[0] = '1';
+        o.PriceType = '2';
+        o.LimitPrice = bid - 1000;  // rests
+        o.OrderVolume = 2;
+        o.ValidityType = '3';
+        o.VolumeRule = '1';
+        ASSERT_EQ(m_api->ReqOrderInsert(&o, 10), 0);
+    }
+    auto reported = [](const char* ref) {
+        return [ref](const SCall& c) { return std::string(c.As<CQarelFtdcOrderField>().OrderRef) == ref; };
+    };
+    m_calls.Until("OnRtnOrder", reported("3"));
+    const std::vector<ovsim::SSimOrder> orders = m_exchange->Orders("10001");
+    ASSERT_EQ(orders.size(), 2u);
+    auto named = [](const ovsim::SSimOrder& o) { return "SQ," + o.businessCode + "," + o.localNo + ";"; };
+
+    COVBulkCancelOrderField bulk{};
+    std::strcpy(bulk.BrokerID, "B2131");
+    std::strcpy(bulk.InvestorID, "10001");
+    bulk.ActionFlag = '0';
+    bulk.nCount = 7;
+    for (int i = 0; i < bulk.nCount; ++i) {
+        COVBulkCancelKeyField& key = bulk.Keys[i];
+        std::snprintf(key.OrderRef, sizeof key.OrderRef, "%d", 900 + i);
+        key.FrontID = 10 + i;
+        key.SessionID = 20 + i;
+        std::strcpy(key.ExchangeID, "SHFE");
+    }
+    for (int i : {0, 6}) {
+        std::strcpy(bulk.Keys[i].OrderRef, i == 0 ? "2" : "3");
+        bulk.Keys[i].FrontID = m_login.FrontID;
+        bulk.Keys[i].SessionID = m_login.SessionID;
+    }
+    auto result = [](const char* code, const ovsim::SSimOrder& o) {
+        return Row({{3, code}, {5, "0001"}, {6, o.businessCode}, {7, o.localNo}}, 7);
+    };
+    m_sim.ScriptOnce(6131, ovsim::SReply::Rows({result("0", orders[0]),
+                                                Row({{3, "5"}, {5, "0001"}, {6, "B9"}, {7, "L9"}}, 7),
+                                                result("0", orders[1])}));
+    ASSERT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, 21), 0);
+    const ovsim::SEvent line = LineOf(6131, 21);
+    ExpectLine(line,
+               {{4, "B2131"},
+                {5, "other#demo"},
+                {6, "10001"},
+                {7, "123456"},
+                {8, std::to_string(m_login.SessionID)},
+                {10, named(orders[0]) + "901,11,21;902,12,22;903,13,23;904,14,24;"},
+                {11, "905,15,25;" + named(orders[1])}},
+               12);
+    // The orders named are reported on, no other: an answer that comes
+    // after the results on the same roads finds no report of another order.
+    CQarelFtdcInputOrderField probe{};
+    std::strcpy(probe.BrokerID, "9999");
+    std::strcpy(probe.InvestorID, "10001");
+    std::strcpy(probe.InstrumentID, "cu2601");
+    std::strcpy(probe.OrderRef, "4");
+    probe.Direction = '0';
+    probe.OffsetFlags[0] = '0';
+    probe.HedgeFlags[0] = '1';
+    probe.PriceType = '2';
+    probe.LimitPrice = bid - 1000;
+    probe.OrderVolume = 1;
+    ASSERT_EQ(m_api->ReqOrderInsert(&probe, 11), 0);
+    const std::vector<SCall> reports = m_calls.Until("OnRtnOrder", reported("4"));
+    for (const SCall& report : reports) {
+        const auto o = report.As<CQarelFtdcOrderField>();
+        EXPECT_EQ(o.FrontID, m_login.FrontID) << o.OrderRef;
+        EXPECT_EQ(o.SessionID, m_login.SessionID) << o.OrderRef;
+    }
+    EXPECT_EQ(m_calls.Count("OnRspBulkCancelOrder"), 0u);
+    // One fetch per result on the trade connection, each naming the line
+    // before it, and nothing else until the next order.
+    std::vector<std::string> after;
+    for (const ovsim::SEvent& e : m_sim.Lines()) {
+        if (e.connection == line.connection && e.index > line.index) {
+            after.push_back(std::to_string(e.function) + "/" + std::string(e.Field(2)));
+        }
+    }
+    EXPECT_EQ(after, (std::vector<std::string>{"0/21", "0/21", "0/21", "6021/11"}));
+}
+
+// A bulk cancel that cannot say which orders it means is not sent: a count
+// outside 0..20, or a text that holds ',' or ';' (which would name other
+// orders). One that the gateway refuses is answered with the request.
+TEST_F(XtrRoad, ABulkCancelThatCannotNameItsOrdersIsNotSent)
+{
+    LogIn();
+    COVBulkCancelOrderField bulk{};
+    std::strcpy(bulk.BrokerID, "9999");
+    std::strcpy(bulk.InvestorID, "10001");
+    bulk.ActionFlag = '1';
+    ov::CTraderLog::SetSink(CatchLog);
+    int requestId = 30;
+    for (int count : {21, -1, 1000}) {
+        bulk.nCount = count;
+        EXPECT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, ++requestId), -1) << count;
+    }
+    bulk.nCount = 2;
+    for (const char* ref : {"7,1", "7;", "7|"}) {
+        std::strcpy(bulk.Keys[1].OrderRef, ref);
+        EXPECT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, ++requestId), -1) << ref;
+    }
+    EXPECT_EQ(m_xtrApi->ReqBulkCancelOrder(nullptr, ++requestId), -1);
+    ov::CTraderLog::SetSink(nullptr);
+    // Each wrote its call-log line, and the API log says why it was not sent.
+    EXPECT_TRUE(Logged("pBulkCancelOrder->nCount is large:$31|21|"));
+    EXPECT_TRUE(Logged("CTraderLog::ReqBulkCancelOrder_Log:$32|9999|10001||1|-1|"));
+    EXPECT_TRUE(Logged("ReqBulkCancelOrder(32) not sent: -1 orders"));
+    EXPECT_TRUE(Logged("ReqBulkCancelOrder_Key$34|7,1|"));
+    EXPECT_TRUE(Logged("ReqBulkCancelOrder(34) not sent: order 1 holds ',' or ';'"));
+    EXPECT_TRUE(Logged("ReqBulkCancelOrder(36) not sent: field 10 holds the field separator '|'"));
+    EXPECT_TRUE(Logged("The input parameters of function ReqBulkCancelOrder is NULL!"));
+
+    // Nothing of the above went out: the next bulk cancel is the first the
+    // gateway sees. With no orders it is the head alone, as 6132.
+    bulk.nCount = 0;
+    ASSERT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, 40), 0);
+    ExpectLine(LineOf(6132, 40),
+               {{4, "9999"}, {5, "other#demo"}, {6, "10001"}, {7, "123456"}, {8, std::to_string(m_login.SessionID)}},
+               10);
+    m_sim.ScriptOnce(6131, ovsim::SReply{"N|44|refused|", {}, {}});
+    bulk.ActionFlag = '0';
+    bulk.nCount = 1;
+    std::strcpy(bulk.Keys[0].OrderRef, "8");
+    ASSERT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, 41), 0);
+    const std::vector<SCall> answer = m_calls.Answers(41);
+    ASSERT_EQ(answer.size(), 1u);
+    EXPECT_EQ(answer[0].callback, "OnRspBulkCancelOrder");
+    EXPECT_EQ(answer[0].errorId, 44);
+    EXPECT_EQ(answer[0].errorMsg, "refused");
+    EXPECT_TRUE(answer[0].last);
+    ASSERT_TRUE(answer[0].hasRecord);
+    const auto echoed = answer[0].As<COVBulkCancelOrderField>();
+    EXPECT_EQ(echoed.nCount, 1);
+    EXPECT_STREQ(echoed.Keys[0].OrderRef, "8");
+    std::vector<int> bulkLines;
+    for (const ovsim::SEvent& e : m_sim.Lines()) {
+        if (e.function == 6131 || e.function == 6132) {
+            bulkLines.push_back(std::stoi(std::string(e.Field(2))));
+        }
+    }
+    EXPECT_EQ(bulkLines, (std::vector<int>{40, 41}));
+}
+
+// A combination order goes out with its strategy and legs; its answer comes
+// back as a match-order report, and a refusal with the request.
+TEST_F(XtrRoad, ACombinationOrderIsReportedAsAMatchOrder)
+{
+    LogIn();
+    COVReqXtr6330Field req{};
+    std::strcpy(req.BrokerID, "B6330");
+    std::strcpy(req.InvestorID, "unused");
+    std::strcpy(req.OrderRef, "77");
+    std::strcpy(req.UserID, "unused");
+    std::strcpy(req.ExchangeID, "SHFE");
+    std::strcpy(req.InstrumentID, "SP cu2601&cu2602");
+    req.HedgeFlag = '1';
+    req.Volume = 3;
+    req.Code1 = 'p';
+    req.Code2 = 'q';
+    req.Code3 = 'r';
+    req.Number1 = 23;
+    req.Number2 = 25;
+    m_sim.ScriptOnce(6330, ovsim::SReply{Row({{3, "Y"},
+                                              {4, "20251230"},
+                                              {6, "U6"},
+                                              {7, "UU7"},
+                                              {8, "SQ"},
+                                              {10, "INV10"},
+                                              {11, "SP"},
+                                              {12, "cu2601"},
+                                              {13, "cu2602"},
+                                              {21, "3"},
+                                              {40, "5#6#R77"}},
+                                             51),
+                                         {},
+                                         {}});
+    ASSERT_EQ(m_xtrApi->ReqXtr6330(&req, 50), 0);
+    ExpectLine(LineOf(6330, 50),
+               {{4, "B6330"},
+                {5, "other#demo"},
+                {6, "10001"},
+                {7, "123456"},
+                {8, "SQ"},
+                {9, "8110001"},
+                {10, "SP"},
+                {11, "cu2601"},
+                {12, "cu2602"},
+                {15, "r"},
+                {16, "0"},
+                {17, "0001"},
+                {18, "3"},
+                {23, "23"},
+                {24, "OVF"},
+                {25, "25"},
+                {26, OrderKey("77")},
+                {32, "p"},
+                {33, "q"}},
+               37);
+    const std::vector<SCall> reports = m_calls.Of("OnRtnMatchOrder", 1);
+    ASSERT_EQ(reports.size(), 1u);
+    const auto m = reports[0].As<COVMatchOrderField>();
+    EXPECT_EQ(m.FrontID, 5);
+    EXPECT_EQ(m.SessionID, 6);
+    EXPECT_STREQ(m.OrderRef, "R77");
+    EXPECT_STREQ(m.InvestorID, "INV10");
+    EXPECT_STREQ(m.InstrumentID, "SP cu2601&cu2602");
+    EXPECT_STREQ(m.ExchangeID, "SHFE");
+    EXPECT_STREQ(m.TradingDay, "20251230");
+    EXPECT_EQ(m.Volume, 3);
+
+    m_sim.ScriptOnce(6330, ovsim::SReply{"N|45|no|", {}, {}});
+    ASSERT_EQ(m_xtrApi->ReqXtr6330(&req, 51), 0);
+    const std::vector<SCall> refused = m_calls.Answers(51);
+    ASSERT_EQ(refused.size(), 1u);
+    EXPECT_EQ(refused[0].callback, "OnRspXtr6330");
+    EXPECT_EQ(refused[0].errorId, 45);
+    EXPECT_TRUE(refused[0].last);
+    const auto echoed = refused[0].As<COVReqXtr6330Field>();
+    EXPECT_STREQ(echoed.OrderRef, "77");
+    EXPECT_EQ(echoed.Volume, 3);
+    EXPECT_EQ(m_calls.Count("OnRtnMatchOrder"), 1u);
+}
+
+// The combined positions are loaded after the login and answered from
+// there, without a word to the gateway: in position order, each leg named
+// by its combination, the last one marked.
+TEST_F(XtrRoad, CombinedPositionsLoadedAfterTheLoginAreAnsweredLocally)
+{
+    auto leg = [](const char* position, const char* strategy, int legId, const char* instrument,
+                  const char* prefix) {
+        return Row({{4, "SQ"},
+                    {6, std::string("INV-") + prefix},
+                    {8, std::to_string(legId)},
+                    {10, position},
+                    {12, "20251201"},
+                    {14, std::string("TR-") + prefix},
+                    {15, "cu26"},
+                    {16, "01"},
+                    {18, "18"},
+                    {20, "1"},
+                    {21, "1"},
+                    {29, "0.29"},
+                    {30, "30.5"},
+                    {31, "31.5"},
+                    {35, strategy},
+                    {38, "38"},
+                    {39, "ignored"},
+                    {40, instrument}},
+                   40);
+    };
+    m_sim.Script(6036, ovsim::SReply::Rows({leg("P2", "SPC", 2, "b", "a"), leg("P1", "SP", 1, "IF2601", "b"),
+                                            leg("P2", "SPC", 1, "", "c")}));
+    LogIn();
+    COVQryInvestorOpenCombinePositionField req{};
+    std::strcpy(req.InvestorID, "10001");
+    ASSERT_EQ(m_xtrApi->ReqQueryInvestorOpenCombinePosition(&req, 60), 0);
+    const std::vector<SCall> answers = m_calls.Answers(60);
+    ASSERT_EQ(answers.size(), 3u);
+    const char* names[] = {"SP IF2601", "SPC cu2601&b", "SPC cu2601&b"};
+    const char* instruments[] = {"IF2601", "cu2601", "b"};
+    for (size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].callback, "OnRspQryInvestorOpenCombinePosition");
+        EXPECT_EQ(answers[i].errorId, 0);
+        EXPECT_EQ(answers[i].errorMsg, OV_GBK("正确"));
+        EXPECT_EQ(answers[i].last, i == 2);
+        const auto r = answers[i].As<COVInvestorOpenCombinePositionField>();
+        EXPECT_STREQ(r.CombInstrumentID, names[i]);
+        EXPECT_STREQ(r.InstrumentID, instruments[i]);
+    }
+    const auto r = answers[1].As<COVInvestorOpenCombinePositionField>();
+    EXPECT_STREQ(r.TradingDay, m_login.TradingDay);
+    EXPECT_STREQ(r.OpenDate, "20251201");
+    EXPECT_STREQ(r.ExchangeID, "SHFE");
+    EXPECT_STREQ(r.BrokerID, "9999");
+    EXPECT_STREQ(r.InvestorID, "INV-c");
+    EXPECT_STREQ(r.CombinationTradeID, "P2");
+    EXPECT_STREQ(r.TradeID, "TR-c");
+    EXPECT_EQ(r.HedgeFlag, '3');
+    EXPECT_EQ(r.Direction, '1');
+    EXPECT_EQ(r.TotalAmount, 18);
+    EXPECT_EQ(r.Margin, 30.5);
+    EXPECT_EQ(r.ExchangeMarginAmount, 31.5);
+    EXPECT_EQ(r.MarginRateByAmount, 0.29);
+    EXPECT_EQ(r.LegID, 1);
+    EXPECT_EQ(r.LegMultiple, 38);
+    for (const ovsim::SEvent& e : m_sim.Lines()) {
+        EXPECT_FALSE(e.function == 6036 && e.Field(2) == "60") << e.text;
+    }
+}
+
+TEST_F(XtrRoad, NoCombinedPositionsAreOneAnswerWithoutARecord)
+{
+    LogIn();
+    COVQryInvestorOpenCombinePositionField req{};
+    ASSERT_EQ(m_xtrApi->ReqQueryInvestorOpenCombinePosition(&req, 61), 0);
+    const std::vector<SCall> answers = m_calls.Answers(61);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].hasRecord);
+    EXPECT_EQ(answers[0].errorId, 0);
+    EXPECT_EQ(answers[0].errorMsg, OV_GBK("正确"));
+    EXPECT_TRUE(answers[0].last);
+}
+
+// Match orders and trading notices come whether or not the application has
+// loaded the Xtr interface; its callbacks are made only once it has.
+TEST_F(XtrRoad, XtrPushesReachOnlyARegisteredXtrCallback)
+{
+    LogIn(false);
+    auto match = [](const char* key) {
+        return "B|Z||" + Row({{3, "16016"}, {5, "1"}, {37, "1"}, {42, key}}, 42);
+    };
+    auto notice = [](const char* text) {
+        return "B|Z||" +
+               Row({{3, "16006"}, {5, "3"}, {7, "10001"}, {8, "0"}, {13, "0"}, {16, text}, {17, "x:10:11:12"}}, 17);
+    };
+    const std::optional<int> trade = m_sim.FindConnection("10001");
+    ASSERT_TRUE(trade.has_value());
+    ASSERT_EQ(m_sim.Push(match("1#2#M1"), *trade), 1);
+    ASSERT_EQ(m_sim.Push(notice("first"), *trade), 1);
+    ASSERT_EQ(m_calls.Of("OnRtnTradingNotice", 2).size(), 2u) << "a piece and the empty end";
+
+    m_xtrApi = static_cast<COVXtrApi*>(m_api->LoadExtApi(&m_xtr, 2));
+    ASSERT_NE(m_xtrApi, nullptr);
+    ASSERT_EQ(m_sim.Push(match("1#2#M2"), *trade), 1);
+    ASSERT_EQ(m_sim.Push(notice("second"), *trade), 1);
+    ASSERT_EQ(m_calls.Of("OnRtnTradingNotice", 4).size(), 4u);
+    const std::vector<SCall> notices = m_calls.Of("OnRtnOVTradingNotice", 2);
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_STREQ(notices[0].As<COVTradingNoticeField>().ContentText, "second");
+    const std::vector<SCall> matches = m_calls.Of("OnRtnMatchOrder", 1);
+    ASSERT_EQ(matches.size(), 1u);
+    EXPECT_STREQ(matches[0].As<COVMatchOrderField>().OrderRef, "M2");
 }
 
 }  // namespace
