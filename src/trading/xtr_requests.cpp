@@ -158,8 +158,8 @@ std::optional<std::string> BulkCancelEntry(const CXtrLookups& ctx, const COVBulk
 
 int CXtrApiImpl::ReqQueryInvestorOpenPosition(COVQryInvestorOpenPositionField* p, int nRequestID)
 {
-    return Submit(m_owner, "ReqQueryInvestorOpenPosition", CTraderLog::ReqQueryInvestorOpenPosition_Log, p,
-                  nRequestID, kNotLast, [&] {
+    return Submit(m_owner, "ReqQueryInvestorOpenPosition", CTraderLog::ReqQueryInvestorOpenPosition_Log, p, nRequestID,
+                  kNotLast, [&] {
                       const CXtrLookups ctx(m_owner);
                       CLineWriter line(nRequestID, Func::QryInvestorOpenPosition);
                       ctx.Head(line, p->BrokerID, p->InvestorID);
@@ -172,8 +172,8 @@ int CXtrApiImpl::ReqQueryInvestorOpenPosition(COVQryInvestorOpenPositionField* p
 // data manager loaded after the login; the text only carries the request ID.
 int CXtrApiImpl::ReqQueryInvestorOpenCombinePosition(COVQryInvestorOpenCombinePositionField* p, int nRequestID)
 {
-    return Submit(m_owner, "ReqQueryInvestorOpenCombinePosition",
-                  CTraderLog::ReqQueryInvestorOpenCombinePosition_Log, p, nRequestID, kNotLast, [&] {
+    return Submit(m_owner, "ReqQueryInvestorOpenCombinePosition", CTraderLog::ReqQueryInvestorOpenCombinePosition_Log,
+                  p, nRequestID, kNotLast, [&] {
                       SOutgoing out;
                       out.kind = SOutgoing::EKind::Command;
                       out.queue = TQ_QRY_REQ;
@@ -243,16 +243,15 @@ int CXtrApiImpl::ReqQryCombStrategy(COVQryCombStrategyField* p, int nRequestID)
 
 int CXtrApiImpl::ReqQryOptionCombStrategy(COVQryOptionCombStrategyField* p, int nRequestID)
 {
-    return Submit(m_owner, "ReqQryOptionCombStrategy", CTraderLog::ReqQryOptionCombStrategy_Log, p, nRequestID,
-                  kIsLast, [&] {
-                      const CXtrLookups ctx(m_owner);
-                      CLineWriter line(nRequestID, Func::QryOptionCombStrategy);
-                      ctx.LoginHead(line);
-                      line.At(8, ctx.ExchangeCode(p->ExchangeID), p->Text1,
-                              ConvertCode(p->Direction, Dict::DirectionOut),
-                              ConvertCode(p->OffsetFlags[0], Dict::OffsetOut));
-                      return Command(TQ_QRY_REQ, Func::QryOptionCombStrategy, line);
-                  });
+    return Submit(
+        m_owner, "ReqQryOptionCombStrategy", CTraderLog::ReqQryOptionCombStrategy_Log, p, nRequestID, kIsLast, [&] {
+            const CXtrLookups ctx(m_owner);
+            CLineWriter line(nRequestID, Func::QryOptionCombStrategy);
+            ctx.LoginHead(line);
+            line.At(8, ctx.ExchangeCode(p->ExchangeID), p->Text1, ConvertCode(p->Direction, Dict::DirectionOut),
+                    ConvertCode(p->OffsetFlags[0], Dict::OffsetOut));
+            return Command(TQ_QRY_REQ, Func::QryOptionCombStrategy, line);
+        });
 }
 
 // Fields 10 and 11 have no value in the request and go out empty.

@@ -80,14 +80,10 @@ void Decode(const CAnswerRow& row, COVOptionCombStrategyField& out)
         price1 = row.Double(k + 5);
         price2 = row.Double(k + 6);
     };
-    leg(8, out.Leg1Code1, out.Leg1Code2, out.Leg1Code3, out.Leg1Code4, out.Leg1Code5, out.Leg1Price1,
-        out.Leg1Price2);
-    leg(15, out.Leg2Code1, out.Leg2Code2, out.Leg2Code3, out.Leg2Code4, out.Leg2Code5, out.Leg2Price1,
-        out.Leg2Price2);
-    leg(22, out.Leg3Code1, out.Leg3Code2, out.Leg3Code3, out.Leg3Code4, out.Leg3Code5, out.Leg3Price1,
-        out.Leg3Price2);
-    leg(29, out.Leg4Code1, out.Leg4Code2, out.Leg4Code3, out.Leg4Code4, out.Leg4Code5, out.Leg4Price1,
-        out.Leg4Price2);
+    leg(8, out.Leg1Code1, out.Leg1Code2, out.Leg1Code3, out.Leg1Code4, out.Leg1Code5, out.Leg1Price1, out.Leg1Price2);
+    leg(15, out.Leg2Code1, out.Leg2Code2, out.Leg2Code3, out.Leg2Code4, out.Leg2Code5, out.Leg2Price1, out.Leg2Price2);
+    leg(22, out.Leg3Code1, out.Leg3Code2, out.Leg3Code3, out.Leg3Code4, out.Leg3Code5, out.Leg3Price1, out.Leg3Price2);
+    leg(29, out.Leg4Code1, out.Leg4Code2, out.Leg4Code3, out.Leg4Code4, out.Leg4Code5, out.Leg4Price1, out.Leg4Price2);
     out.Code2 = row.Char(36);
 }
 

@@ -129,14 +129,12 @@ void AnswerOpenCombinePositions(IInstanceHost& instance, const SOVFMsgField& msg
                 Set(key.StrategyCode, entry->first.StrategyCode);
                 Set(record.CombInstrumentID, dataMgr.GetCombInstrumentName(key));
             }
-            CallAnswer<&Xtr::OnRspQryInvestorOpenCombinePosition>(instance.Callbacks(), &record, info, requestId,
-                                                                        last);
+            CallAnswer<&Xtr::OnRspQryInvestorOpenCombinePosition>(instance.Callbacks(), &record, info, requestId, last);
             CTraderLog::OnRspQryInvestorOpenCombinePosition_Log(&record, &info, requestId, last);
         }
     }
     if (!last) {
-        CallAnswer<&Xtr::OnRspQryInvestorOpenCombinePosition>(instance.Callbacks(), nullptr, info, requestId,
-                                                                    true);
+        CallAnswer<&Xtr::OnRspQryInvestorOpenCombinePosition>(instance.Callbacks(), nullptr, info, requestId, true);
         CTraderLog::OnRspQryInvestorOpenCombinePosition_Log(&record, &info, requestId, true);
     }
 }

@@ -122,8 +122,8 @@ public:
     size_t Count(const std::string& callback)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<size_t>(std::count_if(m_calls.begin(), m_calls.end(),
-                                                 [&](const SCall& c) { return c.callback == callback; }));
+        return static_cast<size_t>(
+            std::count_if(m_calls.begin(), m_calls.end(), [&](const SCall& c) { return c.callback == callback; }));
     }
 
 private:
@@ -136,10 +136,10 @@ class CXtrRecorder final : public COVXtrSpi {
 public:
     explicit CXtrRecorder(CCalls& calls) : m_calls(calls) {}
 
-#define OV_RECORD(Name, Record)                                                                        \
-    void Name(Record* p, CQarelFtdcRspInfoField* info, int requestId, bool last) override              \
-    {                                                                                                  \
-        m_calls.Add(#Name, p, info, requestId, last);                                                  \
+#define OV_RECORD(Name, Record)                                                           \
+    void Name(Record* p, CQarelFtdcRspInfoField* info, int requestId, bool last) override \
+    {                                                                                     \
+        m_calls.Add(#Name, p, info, requestId, last);                                     \
     }
     OV_RECORD(OnRspQryInvestorOpenPosition, CQarelFtdcInvestorPositionDetailField)
     OV_RECORD(OnRspQryInvestorOpenCombinePosition, COVInvestorOpenCombinePositionField)
@@ -159,7 +159,10 @@ public:
     {
         m_calls.Add("OnRtnOVTradingNotice", p, nullptr, 0, false);
     }
-    void OnRtnMatchOrder(COVMatchOrderField* p) override { m_calls.Add("OnRtnMatchOrder", p, nullptr, 0, false); }
+    void OnRtnMatchOrder(COVMatchOrderField* p) override
+    {
+        m_calls.Add("OnRtnMatchOrder", p, nullptr, 0, false);
+    }
 
 private:
     CCalls& m_calls;
@@ -169,8 +172,7 @@ class CTraderRecorder final : public CQarelFtdcTraderSpi {
 public:
     explicit CTraderRecorder(CCalls& calls) : m_calls(calls) {}
     void OnFrontConnected() override { m_calls.Add<int>("OnFrontConnected", nullptr, nullptr, 0, false); }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int requestId,
-                        bool last) override
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int requestId, bool last) override
     {
         m_calls.Add("OnRspUserLogin", p, info, requestId, last);
     }
@@ -303,9 +305,8 @@ protected:
     // The request line of a function with this request ID, once it came.
     ovsim::SEvent LineOf(int function, int requestId)
     {
-        const auto line = m_sim.WaitForLine([&](const ovsim::SEvent& e) {
-            return e.function == function && e.Field(2) == std::to_string(requestId);
-        });
+        const auto line = m_sim.WaitForLine(
+            [&](const ovsim::SEvent& e) { return e.function == function && e.Field(2) == std::to_string(requestId); });
         EXPECT_TRUE(line.has_value()) << "no line " << function << " with ID " << requestId;
         return line.value_or(ovsim::SEvent{});
     }
@@ -351,13 +352,19 @@ TEST_F(XtrRoad, EveryQueryReachesTheGatewayAndItsAnswerItsCallback)
     const ovsim::SReply productUrl{"Y|2|h5|h6|h7|" + std::string(23, '8') + "|9.25|h10|h11|h12|h13|",
                                    {Row({{7, "http://one"}}, 8), Row({{7, "http://two"}}, 8)},
                                    {}};
-    const std::map<int, std::string> matchRow = {
-        {3, "20251203"}, {4, "STATUS-TEXT-LONG"}, {6, "U6"},        {7, "ZJ"},        {8, "CC8"},
-        {9, "INV9"},     {11, "SP"},              {12, "IF2601"},   {13, "IF2603"},   {16, "m"},
-        {17, "1"},       {18, "EX18"},            {20, "20"},       {21, "09:21:00"}, {22, "09:22:00"},
-        {23, "09:23:00"}, {24, "ACT24"},          {27, "c"},        {34, "34"},       {35, "35"},
-        {36, "36"},      {37, "PI37"},            {38, "38"},       {39, "7#8#REF9"}, {46, "o"},
-        {47, "h"}};
+    const std::map<int, std::string> matchRow = {{3, "20251203"},  {4, "STATUS-TEXT-LONG"},
+                                                 {6, "U6"},        {7, "ZJ"},
+                                                 {8, "CC8"},       {9, "INV9"},
+                                                 {11, "SP"},       {12, "IF2601"},
+                                                 {13, "IF2603"},   {16, "m"},
+                                                 {17, "1"},        {18, "EX18"},
+                                                 {20, "20"},       {21, "09:21:00"},
+                                                 {22, "09:22:00"}, {23, "09:23:00"},
+                                                 {24, "ACT24"},    {27, "c"},
+                                                 {34, "34"},       {35, "35"},
+                                                 {36, "36"},       {37, "PI37"},
+                                                 {38, "38"},       {39, "7#8#REF9"},
+                                                 {46, "o"},        {47, "h"}};
     std::map<int, std::string> matchRowHashed = matchRow;
     matchRowHashed[39] = "";
 
@@ -791,9 +798,9 @@ TEST_F(XtrRoad, ABulkCancelNamesItsOrdersAndFetchesItsResults)
     auto result = [](const char* code, const ovsim::SSimOrder& o) {
         return Row({{3, code}, {5, "0001"}, {6, o.businessCode}, {7, o.localNo}}, 7);
     };
-    m_sim.ScriptOnce(6131, ovsim::SReply::Rows({result("0", orders[0]),
-                                                Row({{3, "5"}, {5, "0001"}, {6, "B9"}, {7, "L9"}}, 7),
-                                                result("0", orders[1])}));
+    m_sim.ScriptOnce(6131,
+                     ovsim::SReply::Rows({result("0", orders[0]), Row({{3, "5"}, {5, "0001"}, {6, "B9"}, {7, "L9"}}, 7),
+                                          result("0", orders[1])}));
     ASSERT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, 21), 0);
     const ovsim::SEvent line = LineOf(6131, 21);
     ExpectLine(line,
@@ -985,8 +992,7 @@ TEST_F(XtrRoad, ACombinationOrderIsReportedAsAMatchOrder)
 // by its combination, the last one marked.
 TEST_F(XtrRoad, CombinedPositionsLoadedAfterTheLoginAreAnsweredLocally)
 {
-    auto leg = [](const char* position, const char* strategy, int legId, const char* instrument,
-                  const char* prefix) {
+    auto leg = [](const char* position, const char* strategy, int legId, const char* instrument, const char* prefix) {
         return Row({{4, "SQ"},
                     {6, std::string("INV-") + prefix},
                     {8, std::to_string(legId)},
@@ -1066,9 +1072,7 @@ TEST_F(XtrRoad, NoCombinedPositionsAreOneAnswerWithoutARecord)
 TEST_F(XtrRoad, XtrPushesReachOnlyARegisteredXtrCallback)
 {
     LogIn(false);
-    auto match = [](const char* key) {
-        return "B|Z||" + Row({{3, "16016"}, {5, "1"}, {37, "1"}, {42, key}}, 42);
-    };
+    auto match = [](const char* key) { return "B|Z||" + Row({{3, "16016"}, {5, "1"}, {37, "1"}, {42, key}}, 42); };
     auto notice = [](const char* text) {
         return "B|Z||" +
                Row({{3, "16006"}, {5, "3"}, {7, "10001"}, {8, "0"}, {13, "0"}, {16, text}, {17, "x:10:11:12"}}, 17);
