@@ -1082,6 +1082,11 @@ TEST_F(XtrRoad, XtrPushesReachOnlyARegisteredXtrCallback)
     ASSERT_EQ(m_sim.Push(match("1#2#M1"), *trade), 1);
     ASSERT_EQ(m_sim.Push(notice("first"), *trade), 1);
     ASSERT_EQ(m_calls.Of("OnRtnTradingNotice", 2).size(), 2u) << "a piece and the empty end";
+    // The return thread tells the trader callbacks of a notice before it
+    // looks for the Xtr one: the Xtr interface is loaded only once an order
+    // report pushed after the notice has come, so the notice is done with.
+    ASSERT_EQ(m_sim.Push("B|Z||" + Row({{3, "16002"}, {5, "1"}, {38, "1"}, {49, "1#2#O1"}}, 52), *trade), 1);
+    ASSERT_EQ(m_calls.Of("OnRtnOrder", 1).size(), 1u);
 
     m_xtrApi = static_cast<COVXtrApi*>(m_api->LoadExtApi(&m_xtr, 2));
     ASSERT_NE(m_xtrApi, nullptr);
