@@ -225,9 +225,20 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
             PushAnswer(msg, kPushWaitMs);
         }
     }
+    // A failed result reaches the application as an error (its code and
+    // text); a request whose results all succeeded, or that had none, still
+    // ends with one successful, last answer (no result line in it).
     for (size_t i = 0; i < failed.size(); ++i) {
         SetText(msg.Text, failed[i]);
+        const CRow result(failed[i].c_str());
+        SetRspInfo(msg, result.Int(3), result[4]);
         msg.IsLast = i + 1 == failed.size() ? 1 : 0;
+        PushAnswer(msg, kPushWaitMs);
+    }
+    if (failed.empty()) {
+        std::memset(msg.Text, 0, sizeof msg.Text);
+        SetRspInfo(msg, 0, OV_GBK("正确"));
+        msg.IsLast = 1;
         PushAnswer(msg, kPushWaitMs);
     }
 }

@@ -417,12 +417,13 @@ void FillKey(const CAnswerRow& a, COVCndKeyField& out)
     out.CndOrderNo = a.Int(K);
 }
 
-// 6131, 6132: one result of a bulk cancel. A failure goes back with the
-// request; a result whose order is known becomes a cancel line, which
+// 6131, 6132: one result of a bulk cancel. A failure, and the answer that
+// ends a request without failures (it holds no result line), go back with
+// the request; a result whose order is known becomes a cancel line, which
 // carries that order's key so that the return decoder finds it.
 void BulkCancelAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& queues)
 {
-    if (msg.RspInfo.ErrorID != 0) {
+    if (msg.RspInfo.ErrorID != 0 || msg.Text[0] == '\0') {
         AnswerWithRequest<&COVXtrSpi::OnRspBulkCancelOrder, nullptr>(instance, msg, msg.IsLast != 0);
         return;
     }

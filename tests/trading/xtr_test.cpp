@@ -832,7 +832,13 @@ TEST_F(XtrRoad, ABulkCancelNamesItsOrdersAndFetchesItsResults)
         EXPECT_EQ(o.FrontID, m_login.FrontID) << o.OrderRef;
         EXPECT_EQ(o.SessionID, m_login.SessionID) << o.OrderRef;
     }
-    EXPECT_EQ(m_calls.Count("OnRspBulkCancelOrder"), 0u);
+    // The one failed result is told as an error, last; the two that
+    // succeeded only as the cancel lines of their orders.
+    const std::vector<SCall> answers = m_calls.Of("OnRspBulkCancelOrder", 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0].errorId, 5);
+    EXPECT_TRUE(answers[0].last);
+    EXPECT_EQ(answers[0].requestId, 21);
     // One fetch per result on the trade connection, each naming the line
     // before it, and nothing else until the next order.
     std::vector<std::string> after;

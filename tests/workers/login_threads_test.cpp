@@ -5,6 +5,7 @@
 // cancel fetched result by result.
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "datamgr/login_world.h"
 #include "datamgr/sync_text.h"
@@ -319,20 +320,28 @@ TEST_F(TradeRequestsTest, LongRequestLinesReachTheGatewayWhole)
     EXPECT_EQ(sent->Field(29), "END");
 }
 
+// Successes first (unless the gateway pushes them itself), then the failures
+// as errors with their code and text, the last one marked; without a failure
+// the request ends with one successful answer that holds no result.
 TEST_F(TradeRequestsTest, ABulkCancelDeliversEachResultTheFailuresLast)
 {
     struct SCase {
         int pa5457;
-        std::vector<std::pair<std::string, int>> delivered;  // field 4 and IsLast
+        std::vector<std::string> results;
+        std::vector<std::tuple<std::string, int, int>> delivered;  // field 4, ErrorID and IsLast
     };
+    const std::vector<std::string> mixed = {"0|r1|", "5|r2|", "0|r3|"};
     const SCase cases[] = {
-        {0, {{"r1", 0}, {"r3", 0}, {"r2", 1}}},
-        {1, {{"r2", 1}}},
+        {0, mixed, {{"r1", 0, 0}, {"r3", 0, 0}, {"r2", 5, 1}}},
+        {1, mixed, {{"r2", 5, 1}}},
+        {0, {"0|r1|", "0|r3|"}, {{"r1", 0, 0}, {"r3", 0, 0}, {"", 0, 1}}},
+        {1, {"0|r1|"}, {{"", 0, 1}}},
+        {0, {}, {{"", 0, 1}}},
     };
     for (const SCase& c : cases) {
-        SCOPED_TRACE("Pa5457 " + std::to_string(c.pa5457));
+        SCOPED_TRACE("Pa5457 " + std::to_string(c.pa5457) + ", " + std::to_string(c.results.size()) + " results");
         std::atomic_ref<int32_t>(m_instance->Info().Pa5457).store(c.pa5457);
-        m_sim.Script(6131, ovsim::SReply::Rows({"0|r1|", "5|r2|", "0|r3|"}));
+        m_sim.Script(6131, ovsim::SReply::Rows(c.results));
         const std::optional<SOVFMsgField> first = Request(ov::Func::BulkCancel, Line(6131, "2|k1|k2|k3|"));
         ASSERT_TRUE(first.has_value());
         std::vector<SOVFMsgField> all = {*first};
@@ -343,8 +352,10 @@ TEST_F(TradeRequestsTest, ABulkCancelDeliversEachResultTheFailuresLast)
         ASSERT_EQ(all.size(), c.delivered.size());
         EXPECT_TRUE(Drain(TQ_TRADE_RSP, 200).empty()) << "nothing more is delivered";
         for (size_t i = 0; i < all.size(); ++i) {
-            EXPECT_EQ(ov::CRow(all[i].Text)[4], c.delivered[i].first);
-            EXPECT_EQ(all[i].IsLast, c.delivered[i].second);
+            const std::string result = all[i].Text[0] == '\0' ? "" : std::string(ov::CRow(all[i].Text)[4]);
+            EXPECT_EQ(result, std::get<0>(c.delivered[i]));
+            EXPECT_EQ(all[i].RspInfo.ErrorID, std::get<1>(c.delivered[i]));
+            EXPECT_EQ(all[i].IsLast, std::get<2>(c.delivered[i]));
             EXPECT_EQ(all[i].FuncNo, ov::Func::BulkCancel);
         }
     }
