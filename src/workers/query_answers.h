@@ -7,7 +7,7 @@
 
 namespace ov {
 
-void AddLocalAnswers(CAnswerTable& table);        // 1001, 1002, 6018
+void AddLocalAnswers(CAnswerTable& table);        // 1001, 1002, 6018, reference data
 void AddMarketAnswers(CAnswerTable& table);       // depth market data
 void AddAccountAnswers(CAnswerTable& table);      // account, investor, positions
 void AddRateAnswers(CAnswerTable& table);         // rates, maximum volumes

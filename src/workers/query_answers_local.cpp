@@ -1,8 +1,13 @@
-// Answers the library gives itself: from the request record, the data
-// manager and its tables; the text is the request's own and is not read.
+// Answers of the reference-data queries: those the library gives itself
+// (from the request record, the data manager and its tables; their text is
+// the request's own and is not read) and the gateway's exchanges, products,
+// trading codes and broker trading parameters.
 #include "workers/query_answers.h"
 
+#include <string_view>
+
 #include "datamgr/data_mgr.h"
+#include "foundation/code_dict.h"
 #include "protocol/call_log.h"
 
 namespace ov {
@@ -48,6 +53,54 @@ void AnswerInstruments(IInstanceHost& instance, const SOVFMsgField& msg)
     CTraderLog::OnRspQryInstrument_Log(nullptr, &info, msg.RequestID, msg.IsLast != 0);
 }
 
+// 6038: exchanges.
+void Decode(const CAnswerRow& row, CQarelFtdcExchangeField& out)
+{
+    Set(out.ExchangeID, row.Exchange(3));
+    Set(out.ExchangeName, row[4]);
+    out.ExchangeAttribute = '0';
+}
+
+// 6168: products. Field 8 is the smallest order of either kind.
+void Decode(const CAnswerRow& row, CQarelFtdcProductField& out)
+{
+    Set(out.ProductID, row[5]);
+    Set(out.ProductName, row[6]);
+    Set(out.ExchangeID, row.Exchange(3));
+    out.ProductKind = row.Code(14, Dict::ProductClassIn);
+    out.ContractMultiplier = row.Int(7);
+    out.PriceTick = row.Double(20);
+    out.MaxMarketOrderVolume = row.Int(9);
+    out.MinMarketOrderVolume = row.Int(8);
+    out.MaxLimitOrderVolume = row.Int(10);
+    out.MinLimitOrderVolume = row.Int(8);
+    out.PositionType = '1';
+    Set(out.TradeCurrencyID, row.StrCode(17, StrDict::CurrencyIn));
+    Set(out.ExchangeProductID, row[4]);
+}
+
+// 6040: trading codes. IsActive holds the character code '1' or '2'; a code
+// on CFFEX is always active.
+void Decode(const CAnswerRow& row, CQarelFtdcTradingCodeField& out)
+{
+    Set(out.InvestorID, row[3]);
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.ExchangeID, row.Exchange(4));
+    Set(out.ClientCode, row[5]);
+    out.IsActive = std::string_view(out.ExchangeID) != "CFFEX" && row.Int(6) == 2 ? '2' : '1';
+    out.ClientCodeType = row.Code(8, Dict::HedgeIn);
+}
+
+// 6026: the broker's trading parameters, also from an answer without rows.
+void Decode(const CAnswerRow& row, CQarelFtdcBrokerTradingParamsField& out)
+{
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.InvestorID, row.LoginUser());
+    out.MarginPriceKind = '4';
+    out.Algorithm = row[5] == "T1" ? '2' : '1';
+    out.AvailableWithCloseProfit = '0';
+}
+
 }  // namespace
 
 void AddLocalAnswers(CAnswerTable& table)
@@ -59,6 +112,11 @@ void AddLocalAnswers(CAnswerTable& table)
         {Func::QrySettlementInfoConfirm, Answer<&Spi::OnRspQrySettlementInfoConfirm,
                                                 &CTraderLog::OnRspQrySettlementInfoConfirm_Log, Decode, NoRowCount>},
         {Func::QryInstrument, AnswerInstruments},
+        {Func::QryExchange, Answer<&Spi::OnRspQryExchange, &CTraderLog::OnRspQryExchange_Log, Decode>},
+        {Func::QryProduct, Answer<&Spi::OnRspQryProduct, &CTraderLog::OnRspQryProduct_Log, Decode>},
+        {Func::QryTradingCode, Answer<&Spi::OnRspQryTradingCode, &CTraderLog::OnRspQryTradingCode_Log, Decode>},
+        {Func::QryBrokerTradingParams,
+         Answer<&Spi::OnRspQryBrokerTradingParams, &CTraderLog::OnRspQryBrokerTradingParams_Log, Decode, NoRowCount>},
     });
 }
 
