@@ -12,13 +12,15 @@
 //      its trade are reported;
 //   4. offer one lot at the price just paid: it rests, waiting for a buyer;
 //   5. cancel that offer;
-//   6. wait until the gateway cuts the connection;
-//   7. the library reconnects by itself;
-//   8. log in again;
-//   9. the two orders and the trade come back from the gateway.
+//   6. ask for the account's funds;
+//   7. ask for the positions: the lot bought in step 3 is held;
+//   8. wait until the gateway cuts the connection;
+//   9. the library reconnects by itself;
+//  10. log in again;
+//  11. the two orders and the trade come back from the gateway.
 //
 // The cut-off: the interface has no call that drops the application's own
-// connection, so step 6 waits (at most 60 s) for the gateway to drop it.
+// connection, so step 8 waits (at most 60 s) for the gateway to drop it.
 // `./run demo` watches this program's output for the line "waiting for the
 // gateway to cut the connection" and then sends SIGUSR1 to the simulated
 // gateway, which closes every connection. Against a real gateway, break the
@@ -112,6 +114,13 @@ struct SSeen {
     std::string requestError;                            // of a refused order or cancel
     std::map<std::string, CQarelFtdcOrderField> orders;  // by front/session/reference
     std::vector<CQarelFtdcTradeField> trades;
+    // The answers of the account and position queries: their records, and
+    // whether the last one (or an error) has come.
+    std::vector<CQarelFtdcTradingAccountField> accounts;
+    bool accountsDone = false;
+    std::vector<CQarelFtdcInvestorPositionField> positions;
+    bool positionsDone = false;
+    std::string queryError;
 };
 
 // The callbacks come on the library's threads; they only record what they
@@ -169,6 +178,20 @@ public:
         Update([&](SSeen& s) { s.trades.push_back(*pTrade); });
     }
 
+    // A query answers with one call per record, the last one marked; an
+    // answer without records or a refusal is one call without a record.
+    void OnRspQryTradingAccount(CQarelFtdcTradingAccountField* pTradingAccount, CQarelFtdcRspInfoField* pRspInfo, int,
+                                bool bIsLast) override
+    {
+        Update([&](SSeen& s) { Answered(s, pTradingAccount, pRspInfo, bIsLast, s.accounts, s.accountsDone); });
+    }
+
+    void OnRspQryInvestorPosition(CQarelFtdcInvestorPositionField* pInvestorPosition, CQarelFtdcRspInfoField* pRspInfo,
+                                  int, bool bIsLast) override
+    {
+        Update([&](SSeen& s) { Answered(s, pInvestorPosition, pRspInfo, bIsLast, s.positions, s.positionsDone); });
+    }
+
     // Waits until the condition holds for what was seen, at most `limit`.
     bool WaitFor(Seconds limit, const std::function<bool(const SSeen&)>& condition)
     {
@@ -192,6 +215,19 @@ private:
             change(m_seen);
         }
         m_changed.notify_all();
+    }
+
+    template <typename Record>
+    static void Answered(SSeen& s, const Record* record, const CQarelFtdcRspInfoField* pRspInfo, bool last,
+                         std::vector<Record>& records, bool& done)
+    {
+        if (pRspInfo != nullptr && pRspInfo->ErrorID != 0) {
+            s.queryError = std::to_string(pRspInfo->ErrorID) + " " + Utf8(pRspInfo->ErrorMsg);
+        }
+        if (record != nullptr) {
+            records.push_back(*record);
+        }
+        done = done || last;
     }
 
     void Refused(const std::string& what, CQarelFtdcRspInfoField* pRspInfo)
@@ -222,7 +258,8 @@ public:
     int Run()
     {
         if (!Connect(1) || !LogIn("logged in") || !BuyAtTheMarket() || !OfferAtThePricePaid() || !Cancel() ||
-            !BeCutOff() || !Connect(2) || !LogIn("logged in again") || !SeeTheDayComeBack()) {
+            !AskForTheAccount() || !AskForThePositions() || !BeCutOff() || !Connect(2) || !LogIn("logged in again") ||
+            !SeeTheDayComeBack()) {
             return 1;
         }
         std::printf("demo: all %d steps succeeded\n", m_step);
@@ -391,6 +428,61 @@ private:
             return Fail("order 2 was not cancelled within 30 s");
         }
         return Say("order 2 cancelled (" + Utf8(o->second.StatusText) + ")");
+    }
+
+    bool AskForTheAccount()
+    {
+        CQarelFtdcQryTradingAccountField query{};
+        Copy(query.BrokerID, m_args.broker);
+        Copy(query.InvestorID, m_args.user);
+        if (m_api.ReqQryTradingAccount(&query, ++m_requestId) != 0) {
+            return Fail("the account query was not sent");
+        }
+        if (!m_spi.WaitFor(kAnswerLimit, [](const SSeen& s) { return s.accountsDone; })) {
+            return Fail("no account answer within 30 s");
+        }
+        const SSeen seen = m_spi.Seen();
+        if (seen.accounts.empty()) {
+            return Fail("no account in the answer" + (seen.queryError.empty() ? "" : ": " + seen.queryError));
+        }
+        const CQarelFtdcTradingAccountField& a = seen.accounts.front();
+        char text[256];
+        std::snprintf(text, sizeof(text),
+                      "account %s: balance %.2f, available %.2f, margin %.2f, position profit %.2f, may draw %.2f",
+                      a.AccountID, a.Balance, a.Available, a.CurrentMargin, a.PositionProfit, a.WithdrawQuota);
+        return Say(text);
+    }
+
+    bool AskForThePositions()
+    {
+        CQarelFtdcQryInvestorPositionField query{};
+        Copy(query.BrokerID, m_args.broker);
+        Copy(query.InvestorID, m_args.user);
+        if (m_api.ReqQryInvestorPosition(&query, ++m_requestId) != 0) {
+            return Fail("the position query was not sent");
+        }
+        if (!m_spi.WaitFor(kAnswerLimit, [](const SSeen& s) { return s.positionsDone; })) {
+            return Fail("no position answer within 30 s");
+        }
+        const SSeen seen = m_spi.Seen();
+        if (!seen.queryError.empty()) {
+            return Fail("the position query was refused: " + seen.queryError);
+        }
+        std::string text = "positions:";
+        bool held = false;
+        for (const auto& p : seen.positions) {
+            // '2' long, '3' short.
+            char line[192];
+            std::snprintf(line, sizeof(line), " %s %s %d (today %d), cost %.2f, profit %.2f;", p.InstrumentID,
+                          p.PositionDirection == '2' ? "long" : "short", p.Position, p.TodayPosition, p.PositionCost,
+                          p.PositionProfit);
+            text += line;
+            held = held || (Trim(p.InstrumentID) == m_args.instrument && p.PositionDirection == '2' && p.Position > 0);
+        }
+        if (!held) {
+            return Fail("the lot bought is not among the positions");
+        }
+        return Say(text);
     }
 
     bool BeCutOff()

@@ -435,6 +435,134 @@ int DecimalsOf(std::string_view instrument)
     return def != nullptr ? ProductOf(*def).decimals : 2;
 }
 
+// Every account starts the day with this much and no positions.
+constexpr double kOpeningBalance = 1'000'000;
+// The margin of a position: this share of its value at the opening prices.
+constexpr double kMarginRate = 0.1;
+
+// What the trades of one instrument, direction and hedge code left open.
+struct SOpenPosition {
+    std::string exchangeCode;
+    std::string instrument;
+    char direction = '0';  // '0' long, '1' short
+    char hedge = '0';
+    int volume = 0;
+    double openValue = 0;  // sum of price times lots, at the opening prices
+};
+
+// The positions the trades leave, and the profit their closes made. A close
+// takes its lots from the opposite position at its average opening price.
+struct SPositionBook {
+    std::vector<SOpenPosition> open;
+    double closeProfit = 0;
+
+    explicit SPositionBook(const std::vector<SSimTrade>& trades)
+    {
+        for (const auto& t : trades) {
+            const SInstrumentDef* def = FindInstrument(t.instrument);
+            const int multiplier = def != nullptr ? ProductOf(*def).multiplier : 1;
+            const bool opening = t.offset == '0';
+            const char side = opening ? t.direction : (t.direction == '0' ? '1' : '0');
+            SOpenPosition& p = Find(t, side);
+            if (opening) {
+                p.volume += t.volume;
+                p.openValue += t.price * t.volume;
+                continue;
+            }
+            const int lots = std::min(t.volume, p.volume);
+            if (lots <= 0) {
+                continue;
+            }
+            const double average = p.openValue / p.volume;
+            const double sign = side == '0' ? 1 : -1;
+            closeProfit += sign * (t.price - average) * lots * multiplier;
+            p.openValue -= average * lots;
+            p.volume -= lots;
+        }
+        std::erase_if(open, [](const SOpenPosition& p) { return p.volume == 0; });
+    }
+
+    SOpenPosition& Find(const SSimTrade& t, char side)
+    {
+        for (auto& p : open) {
+            if (p.instrument == t.instrument && p.direction == side && p.hedge == t.hedge) {
+                return p;
+            }
+        }
+        return open.emplace_back(SOpenPosition{t.exchangeCode, t.instrument, side, t.hedge, 0, 0});
+    }
+};
+
+// Margin and profit of a position at the market's last price.
+struct SValuation {
+    double margin = 0;
+    double profit = 0;
+};
+
+SValuation Value(const SOpenPosition& p)
+{
+    const SInstrumentDef* def = FindInstrument(p.instrument);
+    if (def == nullptr) {
+        return {};
+    }
+    const SProductDef& product = ProductOf(*def);
+    const double last = static_cast<double>(QuoteOf(*def).last) * product.tick;
+    const double sign = p.direction == '0' ? 1 : -1;
+    return {p.openValue * product.multiplier * kMarginRate,
+            sign * (last * p.volume - p.openValue) * product.multiplier};
+}
+
+// A position row: every lot was opened today.
+CFields PositionRow(const std::string& user, const SOpenPosition& p)
+{
+    const SInstrumentDef* def = FindInstrument(p.instrument);
+    const int decimals = DecimalsOf(p.instrument);
+    const SValuation v = Value(p);
+    CFields r;
+    r.Set(3, user).Set(4, p.exchangeCode).Set(5, p.instrument).Set(6, std::string(1, p.hedge));
+    r.Set(7, "0").Set(9, Number(p.volume)).Set(15, Price(v.profit, 2));
+    r.Set(20, Number(p.volume)).Set(21, "0");
+    r.Set(22, def != nullptr ? TickPrice(*def, def->prevSettleTicks) : "");
+    r.Set(23, Price(p.openValue / p.volume, decimals + 2)).Set(24, std::string(1, p.direction));
+    r.Set(27, Price(v.margin, 2));
+    return r;
+}
+
+// The account as its trades leave it: the balance moves with the profits,
+// what the positions bind as margin is not available.
+struct SAccountFigures {
+    double margin = 0;
+    double positionProfit = 0;
+    double closeProfit = 0;
+    [[nodiscard]] double Balance() const { return kOpeningBalance + closeProfit + positionProfit; }
+    [[nodiscard]] double Available() const { return Balance() - margin; }
+};
+
+SAccountFigures FiguresOf(const std::vector<SSimTrade>& trades)
+{
+    const SPositionBook book(trades);
+    SAccountFigures f;
+    f.closeProfit = book.closeProfit;
+    for (const auto& p : book.open) {
+        const SValuation v = Value(p);
+        f.margin += v.margin;
+        f.positionProfit += v.profit;
+    }
+    return f;
+}
+
+CFields AccountRow(const std::string& user, const SAccountFigures& f)
+{
+    CFields r;
+    r.Set(3, user).Set(7, Price(kOpeningBalance, 2)).Set(8, Price(f.Available(), 2));
+    r.Set(9, "0").Set(10, "0").Set(11, "0").Set(12, "0").Set(13, Price(f.margin, 2)).Set(14, "0");
+    r.Set(15, Price(f.closeProfit, 2)).Set(16, Price(f.positionProfit, 2));
+    r.Set(19, "0").Set(20, "0").Set(21, Price(f.Balance(), 2)).Set(22, "0");
+    // The delivery margin is field 23 less the margin: none here.
+    r.Set(23, Price(f.margin, 2)).Set(24, Price(f.margin, 2)).Set(25, "0").Set(26, "0");
+    return r;
+}
+
 }  // namespace
 
 // ---- the back end's state -------------------------------------------------
@@ -852,6 +980,46 @@ struct CSimExchange::SBook {
         }
         return RowsOf(rows);
     }
+
+    // The account's funds, as one row; 6052 before it, what may be drawn.
+    SReply QueryAccount(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        return RowsOf({AccountRow(std::string(Trim(line.Field(6))), FiguresOf(account->trades))});
+    }
+
+    SReply WithdrawQuota(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        return SReply{"Y|" + Price(std::max(0.0, FiguresOf(account->trades).Available()), 2) + "|", {}, {}};
+    }
+
+    // Field 13 narrows the positions to an instrument.
+    SReply QueryPositions(const SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        SAccountState* account = Account(line.Field(6));
+        if (account == nullptr) {
+            return Refuse(SimError::UnknownUser, "客户号不存在");
+        }
+        const std::string user(Trim(line.Field(6)));
+        const std::string_view instrument = line.Field(13);
+        std::vector<CFields> rows;
+        for (const auto& p : SPositionBook(account->trades).open) {
+            if (instrument.empty() || instrument == p.instrument) {
+                rows.push_back(PositionRow(user, p));
+            }
+        }
+        return RowsOf(rows);
+    }
 };
 
 namespace {
@@ -905,6 +1073,9 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     gateway.Handle(6150, [book](const SEvent&) { return std::optional<SReply>(book->MarketAll()); });
     gateway.Handle(6145, [book](const SEvent& line) { return std::optional<SReply>(book->QueryOrders(line)); });
     gateway.Handle(6013, [book](const SEvent& line) { return std::optional<SReply>(book->QueryTrades(line)); });
+    gateway.Handle(6052, [book](const SEvent& line) { return std::optional<SReply>(book->WithdrawQuota(line)); });
+    gateway.Handle(6114, [book](const SEvent& line) { return std::optional<SReply>(book->QueryAccount(line)); });
+    gateway.Handle(6014, [book](const SEvent& line) { return std::optional<SReply>(book->QueryPositions(line)); });
     gateway.Handle(6021, [book, gw](const SEvent& line) {
         SBook::SOutcome outcome = book->InsertOrder(line);
         Report(*gw, outcome.user, outcome.reports);

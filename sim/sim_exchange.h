@@ -15,11 +15,16 @@
 //                     reports pushed to the user's connections
 //   what was done     6145 orders and 6013 trades of the account, as rows;
 //                     6026, 6257, 6329 and 6036 answer with no rows
+//   account           6114 the account's funds (one row), 6052 what may be
+//                     drawn, 6014 the positions that the trades left open
 //
 // The market is small and fixed: two exchanges (SHFE and CFFEX, back-end
 // codes "SQ" and "ZJ"), three futures (cu2601, au2606, IF2601), one bank
 // account per user. Every instrument has a bid one tick below and an ask one
 // tick above its last price, and limits 5% around its previous settlement.
+// Every account opens the day with 1,000,000 and no positions; a position
+// binds 10% of its opening value as margin and is valued at the last price,
+// which never moves.
 //
 // Orders. An insert is answered "Y" with the order as accepted, in the
 // positions from which the client builds its own order report when the
