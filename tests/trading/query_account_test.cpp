@@ -1,0 +1,430 @@
+// The account, investor and position queries through the public interface
+// against the simulated exchange: what each request line carries, and every
+// member of every record its answer gives, from rows whose every field holds
+// a value of its own. The values that the library computes (sums, costs,
+// the trade number's choice) have cases of their own.
+#include <chrono>
+#include <climits>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "query_road.h"
+
+namespace ovtest {
+namespace {
+
+// One query: what the application asks, what the gateway answers, the line
+// it must have received, and the answer's check.
+struct SCase {
+    const char* name;
+    int function;
+    ovsim::SReply reply;
+    std::function<int(CQarelFtdcTraderApi&, int)> send;
+    std::vector<const char*> line;  // field 2, the request ID, is checked apart
+    std::function<void(const std::vector<SCall>&)> check;
+};
+
+class AccountQueries : public QueryRoad {
+protected:
+    // Each case with a request ID of its own, from firstId + 1 on.
+    void Run(const std::vector<SCase>& cases, int firstId)
+    {
+        int id = firstId;
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ++id;
+            m_sim.ScriptOnce(c.function, c.reply);
+            ASSERT_EQ(c.send(*m_api, id), 0);
+            ExpectLine(LineOf(c.function, id), c.line);
+            c.check(m_spi.Answers(id));
+        }
+    }
+    std::string Day() const { return m_exchange->TradingDay(); }
+};
+
+// Every row of an answer as a record, the last one marked.
+template <class R>
+std::vector<R> Records(const std::vector<SCall>& calls, size_t count)
+{
+    EXPECT_EQ(calls.size(), count);
+    std::vector<R> out;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_TRUE(calls[i].hasRecord) << "call " << i;
+        EXPECT_EQ(calls[i].errorId, 0) << "call " << i;
+        EXPECT_EQ(calls[i].last, i + 1 == calls.size()) << "call " << i;
+        out.push_back(calls[i].As<R>());
+    }
+    out.resize(count);
+    return out;
+}
+
+TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
+{
+    const CQarelFtdcInstrumentField cu = Instrument("cu2601", 90);
+    ASSERT_GT(cu.ContractMultiplier, 1) << "a multiple that shows in the costs";
+    const std::string day = Day();
+    std::vector<SCase> cases;
+
+    cases.push_back({"trading account",
+                     6114,
+                     ovsim::SReply::Rows({Row()}),
+                     [](CQarelFtdcTraderApi& api, int id) {
+                         CQarelFtdcQryTradingAccountField q{};
+                         Put(q.BrokerID, "BRA");
+                         Put(q.InvestorID, kUser);
+                         Put(q.CurrencyID, "USD");
+                         return api.ReqQryTradingAccount(&q, id);
+                     },
+                     {"R", nullptr, nullptr, "6114", "BRA", kProduct, kUser, kPassword, "2"},
+                     [&](const std::vector<SCall>& calls) {
+                         CQarelFtdcTradingAccountField e{};
+                         Put(e.BrokerID, "BRA");
+                         Put(e.AccountID, V(3));
+                         e.PrevBalance = D(7);
+                         e.Deposit = D(19);
+                         e.Withdraw = D(20);
+                         e.FrozenMargin = D(9) + D(10);
+                         e.FrozenCash = D(22);
+                         e.FrozenCommission = D(11);
+                         e.CurrentMargin = D(13) + D(14);
+                         e.Commission = D(12);
+                         e.CloseProfit = D(15);
+                         e.PositionProfit = D(16);
+                         e.Balance = D(21);
+                         e.Available = D(8);
+                         e.WithdrawQuota = 4321.25;
+                         Put(e.TradingDay, day);
+                         e.Credit = D(26);
+                         e.Mortgage = D(25);
+                         e.ExchangeMargin = D(24);
+                         e.DeliveryMargin = D(23) - D(13) - D(14);
+                         Put(e.CurrencyID, "RMB");
+                         e.ExtAmount7 = D(49);
+                         e.ExtAmount8 = D(44);
+                         e.ExtAmount9 = D(52);
+                         e.ExtAmount10 = D(51);
+                         e.ExtAmount11 = D(54);
+                         e.ExtAmount12 = D(53);
+                         e.ExtAmount13 = D(50);
+                         e.ExtAmount14 = D(40);
+                         ExpectRecord(Records<CQarelFtdcTradingAccountField>(calls, 1)[0], e);
+                     }});
+
+    cases.push_back({"investor",
+                     6045,
+                     ovsim::SReply::Rows({Row()}),
+                     [](CQarelFtdcTraderApi& api, int id) {
+                         CQarelFtdcQryInvestorField q{};
+                         Put(q.BrokerID, "BRI");
+                         Put(q.InvestorID, kUser);
+                         return api.ReqQryInvestor(&q, id);
+                     },
+                     {"R", nullptr, nullptr, "6045", "BRI", kProduct, kUser, kPassword},
+                     [&](const std::vector<SCall>& calls) {
+                         CQarelFtdcInvestorField e{};
+                         Put(e.InvestorID, V(3));
+                         Put(e.BrokerID, kBroker);
+                         Put(e.InvestorGroupID, V(21));
+                         Put(e.InvestorName, V(5));
+                         e.IdentityKind = 'x';
+                         Put(e.IdentityNumber, V(6));
+                         e.IsActive = 1;
+                         Put(e.Telephone, V(8));
+                         Put(e.Address, V(12));
+                         Put(e.OpenDate, V(32));
+                         Put(e.Mobile, V(25));
+                         ExpectRecord(Records<CQarelFtdcInvestorField>(calls, 1)[0], e);
+                     }});
+
+    cases.push_back(
+        {"CFMMC key (a single answer)",
+         6056,
+         ovsim::SReply{
+             Single({{4, "ACC"}, {5, "MEM"}, {6, "42"}, {7, "0123456789"}, {8, "abcdefghij"}, {9, "KLMNO"}}), {}, {}},
+         [](CQarelFtdcTraderApi& api, int id) {
+             CQarelFtdcQryCFMMCTradingAccountKeyField q{};
+             Put(q.BrokerID, "BRK");
+             Put(q.InvestorID, kUser);
+             return api.ReqQryCFMMCTradingAccountKey(&q, id);
+         },
+         {"R", nullptr, nullptr, "6056", "BRK", kProduct, kUser, kPassword},
+         [&](const std::vector<SCall>& calls) {
+             CQarelFtdcCFMMCTradingAccountKeyField e{};
+             Put(e.BrokerID, kBroker);
+             Put(e.MemberID, "MEM");
+             Put(e.AccountID, "ACC");
+             e.KeyID = 42;
+             Put(e.CurrentKey, "0123456789abcdefghij");  // three fields joined, cut to 20
+             ExpectRecord(Records<CQarelFtdcCFMMCTradingAccountKeyField>(calls, 1)[0], e);
+         }});
+
+    // Two rows: an instrument of the table, whose multiple scales the costs,
+    // and one that the table does not hold (multiple 1).
+    const Overrides position = {{5, "cu2601"}, {6, "1"},     {7, "5"},     {9, "3"}, {20, "2"},
+                                {21, "1"},     {22, "3000"}, {23, "2900"}, {24, "1"}};
+    Overrides unknown = position;
+    unknown[5] = "zz9999";
+    unknown[6] = "2";
+    unknown[24] = "0";
+    cases.push_back(
+        {"positions",
+         6014,
+         ovsim::SReply::Rows({Row(position), Row(unknown)}),
+         [](CQarelFtdcTraderApi& api, int id) {
+             CQarelFtdcQryInvestorPositionField q{};
+             Put(q.BrokerID, "BRQ");
+             Put(q.InvestorID, kUser);
+             Put(q.InstrumentID, "cu2601");
+             return api.ReqQryInvestorPosition(&q, id);
+         },
+         {"R", nullptr, nullptr, "6014", "BRQ", kProduct, kUser, kPassword, "", "", "", "", "", "cu2601", "", "1", "a"},
+         [&](const std::vector<SCall>& calls) {
+             const auto records = Records<CQarelFtdcInvestorPositionField>(calls, 2);
+             const auto expected = [&](const char* instrument, char direction, char hedge, int multiple) {
+                 CQarelFtdcInvestorPositionField e{};
+                 Put(e.InstrumentID, instrument);
+                 Put(e.BrokerID, kBroker);
+                 Put(e.InvestorID, kUser);
+                 e.PositionDirection = direction;
+                 e.HedgeFlag = hedge;
+                 e.PositionDate = '1';
+                 e.YesterdayPosition = 5;
+                 e.Position = 8;
+                 e.PositionCost = 3000.0 * 8 * multiple;
+                 e.UsedMargin = D(27);
+                 e.PositionProfit = D(15);
+                 e.SettlementPrice = 3000;
+                 Put(e.TradingDay, day);
+                 e.OpenCost = 2900.0 * 8 * multiple;
+                 e.TodayPosition = 3;
+                 return e;
+             };
+             ExpectRecord(records[0], expected("cu2601", '3', '3', cu.ContractMultiplier));
+             ExpectRecord(records[1], expected("zz9999", '2', '2', 1));
+         }});
+
+    // Opened today: the trade number of field 24 and the legs' names; opened
+    // earlier: field 5 and the instrument of field 30.
+    const Overrides today = {{4, day},  {9, "ZJ"}, {12, "ab"},       {13, "1212"},
+                             {14, "1"}, {15, "2"}, {22, "ordinary"}, {30, ""}};
+    const Overrides earlier = {{4, "20200102"}, {5, "77"},        {9, "QQ"},     {14, "0"},
+                               {15, "0"},       {22, "Ordinary"}, {30, "cu2601"}};
+    cases.push_back({"position details",
+                     6151,
+                     ovsim::SReply::Rows({Row(today), Row(earlier)}),
+                     [](CQarelFtdcTraderApi& api, int id) {
+                         CQarelFtdcQryInvestorPositionDetailField q{};
+                         Put(q.BrokerID, "BRD");
+                         Put(q.InvestorID, kUser);
+                         Put(q.InstrumentID, "au2606");
+                         return api.ReqQryInvestorPositionDetail(&q, id);
+                     },
+                     {"R", nullptr, nullptr, "6151", "BRD", kProduct, kUser, kPassword, "au2606"},
+                     [&](const std::vector<SCall>& calls) {
+                         const auto records = Records<CQarelFtdcInvestorPositionDetailField>(calls, 2);
+                         CQarelFtdcInvestorPositionDetailField e{};
+                         Put(e.InstrumentID, "ab1212");
+                         Put(e.BrokerID, kBroker);
+                         Put(e.InvestorID, V(7));
+                         e.HedgeFlag = '2';
+                         e.Direction = '1';
+                         Put(e.OpenDate, day);
+                         Put(e.TradeID, V(24));
+                         e.Volume = 16;
+                         e.OpenPrice = D(18);
+                         Put(e.TradingDay, V(3));
+                         e.SettlementNo = 5;
+                         e.TradeType = '0';
+                         Put(e.CombInstrumentID, V(26));
+                         Put(e.ExchangeID, "CFFEX");
+                         e.Margin = D(19);
+                         e.ExchangeMarginAmount = D(20);
+                         e.LastSettlementPrice = D(28);
+                         e.SettlementPrice = D(27);
+                         ExpectRecord(records[0], e);
+
+                         Put(e.InstrumentID, "cu2601");
+                         e.HedgeFlag = '1';
+                         e.Direction = '0';
+                         Put(e.OpenDate, "20200102");
+                         Put(e.TradeID, "77");
+                         e.SettlementNo = 77;
+                         e.TradeType = '4';  // "ordinary" only in lower case
+                         Put(e.ExchangeID, "");
+                         ExpectRecord(records[1], e);
+                     }});
+
+    const Overrides combToday = {{4, "SQ"}, {12, day}, {15, "m2409"}, {16, "m2501"}, {20, "0"}, {21, "0"}, {40, " "}};
+    const Overrides combEarlier = {{4, "ZJ"}, {12, "20200102"}, {20, "2"}, {21, "1"}};
+    cases.push_back({"combination position details",
+                     6152,
+                     ovsim::SReply::Rows({Row(combToday), Row(combEarlier)}),
+                     [](CQarelFtdcTraderApi& api, int id) {
+                         CQarelFtdcQryInvestorPositionCombineDetailField q{};
+                         Put(q.BrokerID, "BRC");
+                         Put(q.InvestorID, kUser);
+                         Put(q.CombInstrumentID, "SP m2409&m2501");
+                         return api.ReqQryInvestorPositionCombineDetail(&q, id);
+                     },
+                     {"R", nullptr, nullptr, "6152", "BRC", kProduct, kUser, kPassword, "SP m2409&m2501"},
+                     [&](const std::vector<SCall>& calls) {
+                         const auto records = Records<CQarelFtdcInvestorPositionCombineDetailField>(calls, 2);
+                         CQarelFtdcInvestorPositionCombineDetailField e{};
+                         Put(e.TradingDay, V(3));
+                         Put(e.OpenDate, day);
+                         Put(e.ExchangeID, "SHFE");
+                         e.SettlementNo = 14;
+                         Put(e.BrokerID, kBroker);
+                         Put(e.InvestorID, kUser);
+                         Put(e.CombinationTradeID, V(10));
+                         Put(e.TradeID, V(13));
+                         Put(e.InstrumentID, "m2409m2501");
+                         e.HedgeFlag = '1';
+                         e.Direction = '0';
+                         e.TotalAmount = 18;
+                         e.Margin = D(30);
+                         e.ExchangeMarginAmount = D(31);
+                         e.LegID = 8;
+                         e.LegMultiple = 38;
+                         Put(e.CombInstrumentID, V(39));
+                         ExpectRecord(records[0], e);
+
+                         Put(e.OpenDate, "20200102");
+                         Put(e.ExchangeID, "CFFEX");
+                         Put(e.TradeID, V(14));
+                         Put(e.InstrumentID, V(40));
+                         e.HedgeFlag = '2';
+                         e.Direction = '1';
+                         ExpectRecord(records[1], e);
+                     }});
+
+    cases.push_back({"warrant offsets",
+                     6097,
+                     ovsim::SReply::Rows({Row({{5, "SQ"}, {7, "1"}, {8, "1"}})}),
+                     [](CQarelFtdcTraderApi& api, int id) {
+                         CQarelFtdcQryEWarrantOffsetField q{};
+                         Put(q.BrokerID, "BRE");
+                         Put(q.InvestorID, kUser);
+                         Put(q.ExchangeID, "CFFEX");
+                         Put(q.InstrumentID, "au2606");
+                         return api.ReqQryEWarrantOffset(&q, id);
+                     },
+                     {"R", nullptr, nullptr, "6097", "BRE", kProduct, kUser, kPassword, "SQ", "au2606"},
+                     [&](const std::vector<SCall>& calls) {
+                         CQarelFtdcEWarrantOffsetField e{};
+                         Put(e.TradingDay, V(3));
+                         Put(e.BrokerID, kBroker);
+                         Put(e.InvestorID, V(4));
+                         Put(e.ExchangeID, "SHFE");
+                         Put(e.InstrumentID, V(6));
+                         e.Direction = '1';
+                         e.HedgeFlag = '3';
+                         e.Volume = 9;
+                         ExpectRecord(Records<CQarelFtdcEWarrantOffsetField>(calls, 1)[0], e);
+                     }});
+
+    m_sim.ScriptOnce(6052, ovsim::SReply{"Y|4321.25|", {}, {}});
+    Run(cases, 100);
+}
+
+// The sums, differences and products of the account and the positions, with
+// the values of their edge cases; values beyond the range of int saturate.
+TEST_F(AccountQueries, ComputedAmountsAndPositions)
+{
+    m_sim.ScriptOnce(6114,
+                     ovsim::SReply::Rows({Row({{9, "100.5"}, {10, "20"}, {13, "1000"}, {14, "200"}, {23, "1500"}}),
+                                          Row({{9, " "}, {10, "x"}, {13, ""}, {14, "-3"}, {23, " "}})}));
+    CQarelFtdcQryTradingAccountField account{};
+    Put(account.InvestorID, kUser);
+    ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 201), 0);
+    const auto accounts = Records<CQarelFtdcTradingAccountField>(m_spi.Answers(201), 2);
+    EXPECT_DOUBLE_EQ(accounts[0].FrozenMargin, 120.5);
+    EXPECT_DOUBLE_EQ(accounts[0].CurrentMargin, 1200);
+    EXPECT_DOUBLE_EQ(accounts[0].DeliveryMargin, 300);
+    EXPECT_DOUBLE_EQ(accounts[1].FrozenMargin, 0) << "blank and non-numeric amounts count 0";
+    EXPECT_DOUBLE_EQ(accounts[1].CurrentMargin, -3);
+    EXPECT_DOUBLE_EQ(accounts[1].DeliveryMargin, 3);
+    // The quota is what the exchange answered to 6052 just before: what the
+    // account leaves available.
+    EXPECT_DOUBLE_EQ(accounts[0].WithdrawQuota, 1'000'000);
+    EXPECT_DOUBLE_EQ(accounts[1].WithdrawQuota, 1'000'000);
+
+    const std::string big = "2147483647";
+    m_sim.ScriptOnce(6014, ovsim::SReply::Rows({
+                               Row({{5, "cu2601"}, {7, "0"}, {9, "0"}, {20, "4"}, {21, "0"}, {22, "10"}}),
+                               Row({{7, big}, {9, big}, {20, "-" + big}, {21, "-" + big}}),
+                               Row({{7, "99999999999999999999"}, {9, "-7"}, {20, "1"}, {21, "x"}}),
+                           }));
+    CQarelFtdcQryInvestorPositionField position{};
+    Put(position.InvestorID, kUser);
+    ASSERT_EQ(m_api->ReqQryInvestorPosition(&position, 202), 0);
+    const auto positions = Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(202), 3);
+    EXPECT_EQ(positions[0].Position, 0);
+    EXPECT_EQ(positions[0].TodayPosition, 4);
+    EXPECT_EQ(positions[0].YesterdayPosition, -4) << "the difference, as the gateway's parts give it";
+    EXPECT_DOUBLE_EQ(positions[0].PositionCost, 0);
+    EXPECT_EQ(positions[1].Position, INT_MAX);
+    EXPECT_EQ(positions[1].TodayPosition, INT_MIN);
+    EXPECT_EQ(positions[1].YesterdayPosition, INT_MAX);
+    EXPECT_DOUBLE_EQ(positions[1].PositionCost, D(22) * INT_MAX) << "the instrument is unknown: multiple 1";
+    EXPECT_EQ(positions[2].Position, INT_MAX - 7) << "a number beyond int reads as its largest value";
+    EXPECT_EQ(positions[2].TodayPosition, 1);
+    EXPECT_EQ(positions[2].YesterdayPosition, INT_MAX - 8);
+}
+
+// After a fill the simulated exchange's own answers: the bought lot is held
+// long, today, and the account binds its margin.
+TEST_F(AccountQueries, TheExchangesAccountAndPositionsFollowItsTrades)
+{
+    double ask = 0;
+    for (const auto& i : m_exchange->Instruments()) {
+        if (i.instrument == "au2606") {
+            ask = i.ask;
+        }
+    }
+    CQarelFtdcInputOrderField order{};
+    Put(order.BrokerID, kBroker);
+    Put(order.InvestorID, kUser);
+    Put(order.InstrumentID, "au2606");
+    Put(order.OrderRef, "1");
+    order.Direction = '0';
+    order.OffsetFlags[0] = '0';
+    order.HedgeFlags[0] = '1';
+    order.PriceType = '2';
+    order.LimitPrice = ask;
+    order.OrderVolume = 2;
+    order.ValidityType = '3';
+    order.VolumeRule = '1';
+    ASSERT_EQ(m_api->ReqOrderInsert(&order, 300), 0);
+    const auto until = std::chrono::steady_clock::now() + kGenerous;
+    while (m_exchange->Trades(kUser).empty() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_FALSE(m_exchange->Trades(kUser).empty()) << "the order filled";
+
+    CQarelFtdcQryInvestorPositionField query{};
+    Put(query.InvestorID, kUser);
+    ASSERT_EQ(m_api->ReqQryInvestorPosition(&query, 301), 0);
+    const auto positions = Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(301), 1);
+    EXPECT_STREQ(positions[0].InstrumentID, "au2606");
+    EXPECT_EQ(positions[0].PositionDirection, '2');
+    EXPECT_EQ(positions[0].HedgeFlag, '1');
+    EXPECT_EQ(positions[0].Position, 2);
+    EXPECT_EQ(positions[0].TodayPosition, 2);
+    EXPECT_EQ(positions[0].YesterdayPosition, 0);
+    EXPECT_NEAR(positions[0].OpenCost, ask * 2 * 1000, 1e-3);
+
+    CQarelFtdcQryTradingAccountField account{};
+    Put(account.InvestorID, kUser);
+    ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 302), 0);
+    const auto accounts = Records<CQarelFtdcTradingAccountField>(m_spi.Answers(302), 1);
+    EXPECT_STREQ(accounts[0].AccountID, kUser);
+    EXPECT_NEAR(accounts[0].CurrentMargin, ask * 2 * 1000 * 0.1, 0.01);
+    EXPECT_NEAR(accounts[0].Balance, 1'000'000 + positions[0].PositionProfit, 0.01);
+    EXPECT_NEAR(accounts[0].Available, accounts[0].Balance - accounts[0].CurrentMargin, 0.01);
+    EXPECT_DOUBLE_EQ(accounts[0].WithdrawQuota, accounts[0].Available);
+}
+
+}  // namespace
+}  // namespace ovtest
