@@ -5,7 +5,6 @@
 // the trade number's choice) have cases of their own.
 #include <chrono>
 #include <climits>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,50 +13,7 @@
 namespace ovtest {
 namespace {
 
-// One query: what the application asks, what the gateway answers, the line
-// it must have received, and the answer's check.
-struct SCase {
-    const char* name;
-    int function;
-    ovsim::SReply reply;
-    std::function<int(CQarelFtdcTraderApi&, int)> send;
-    std::vector<const char*> line;  // field 2, the request ID, is checked apart
-    std::function<void(const std::vector<SCall>&)> check;
-};
-
-class AccountQueries : public QueryRoad {
-protected:
-    // Each case with a request ID of its own, from firstId + 1 on.
-    void Run(const std::vector<SCase>& cases, int firstId)
-    {
-        int id = firstId;
-        for (const SCase& c : cases) {
-            SCOPED_TRACE(c.name);
-            ++id;
-            m_sim.ScriptOnce(c.function, c.reply);
-            ASSERT_EQ(c.send(*m_api, id), 0);
-            ExpectLine(LineOf(c.function, id), c.line);
-            c.check(m_spi.Answers(id));
-        }
-    }
-    std::string Day() const { return m_exchange->TradingDay(); }
-};
-
-// Every row of an answer as a record, the last one marked.
-template <class R>
-std::vector<R> Records(const std::vector<SCall>& calls, size_t count)
-{
-    EXPECT_EQ(calls.size(), count);
-    std::vector<R> out;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        EXPECT_TRUE(calls[i].hasRecord) << "call " << i;
-        EXPECT_EQ(calls[i].errorId, 0) << "call " << i;
-        EXPECT_EQ(calls[i].last, i + 1 == calls.size()) << "call " << i;
-        out.push_back(calls[i].As<R>());
-    }
-    out.resize(count);
-    return out;
-}
+class AccountQueries : public QueryRoad {};
 
 TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
 {

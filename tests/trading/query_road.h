@@ -292,6 +292,48 @@ void Put(char (&field)[N], const std::string& text)
     std::snprintf(field, N, "%s", text.c_str());
 }
 
+// Every row of an answer as a record, the last one marked.
+template <class R>
+std::vector<R> Records(const std::vector<SCall>& calls, size_t count)
+{
+    EXPECT_EQ(calls.size(), count);
+    std::vector<R> out;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        EXPECT_TRUE(calls[i].hasRecord) << "call " << i;
+        EXPECT_EQ(calls[i].errorId, 0) << "call " << i;
+        EXPECT_EQ(calls[i].last, i + 1 == calls.size()) << "call " << i;
+        out.push_back(calls[i].As<R>());
+    }
+    out.resize(count);
+    return out;
+}
+
+// The fields of a request line as the gateway saw them, without their
+// blanks; nullptr in `expected` takes any value (field 1, the host's text).
+inline void ExpectLine(const std::optional<ovsim::SEvent>& line, const std::vector<const char*>& expected)
+{
+    ASSERT_TRUE(line.has_value()) << "the request line arrived";
+    // The line ends with '|', which opens one more, empty, field.
+    EXPECT_EQ(line->fields.size(), expected.size() + 1) << line->text;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        if (expected[i] != nullptr) {
+            EXPECT_EQ(std::string(line->Field(i)), expected[i]) << "field " << i << " of " << line->text;
+        }
+    }
+}
+
+// One query: what the application asks, what the gateway answers (nothing
+// is scripted for function 0: the library answers it), the line the gateway
+// must have received, and the answer's check.
+struct SCase {
+    const char* name;
+    int function;
+    ovsim::SReply reply;
+    std::function<int(CQarelFtdcTraderApi&, int)> send;
+    std::vector<const char*> line;  // field 2, the request ID, is checked apart
+    std::function<void(const std::vector<SCall>&)> check;
+};
+
 // ------------------------------------------------------------------ fixture
 
 class QueryRoad : public ::testing::Test {
@@ -382,6 +424,25 @@ protected:
         return m_sim.WaitForLine([&](const ovsim::SEvent& e) { return e.function == function && e.Field(2) == id; });
     }
 
+    // Each case with a request ID of its own, from firstId + 1 on.
+    void Run(const std::vector<SCase>& cases, int firstId)
+    {
+        int id = firstId;
+        for (const SCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            ++id;
+            if (c.function != 0) {
+                m_sim.ScriptOnce(c.function, c.reply);
+            }
+            ASSERT_EQ(c.send(*m_api, id), 0);
+            if (c.function != 0) {
+                ExpectLine(LineOf(c.function, id), c.line);
+            }
+            c.check(m_spi.Answers(id));
+        }
+    }
+    [[nodiscard]] std::string Day() const { return m_exchange->TradingDay(); }
+
     // The instrument record that the library holds for `id`.
     CQarelFtdcInstrumentField Instrument(const char* id, int requestId)
     {
@@ -403,19 +464,5 @@ protected:
     fs::path m_dir;
     char m_front[64] = {};
 };
-
-// The fields of a request line as the gateway saw them, without their
-// blanks; nullptr in `expected` takes any value (field 1, the host's text).
-inline void ExpectLine(const std::optional<ovsim::SEvent>& line, const std::vector<const char*>& expected)
-{
-    ASSERT_TRUE(line.has_value()) << "the request line arrived";
-    // The line ends with '|', which opens one more, empty, field.
-    EXPECT_EQ(line->fields.size(), expected.size() + 1) << line->text;
-    for (size_t i = 0; i < expected.size(); ++i) {
-        if (expected[i] != nullptr) {
-            EXPECT_EQ(std::string(line->Field(i)), expected[i]) << "field " << i << " of " << line->text;
-        }
-    }
-}
 
 }  // namespace ovtest
