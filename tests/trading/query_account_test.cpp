@@ -3,17 +3,34 @@
 // member of every record its answer gives, from rows whose every field holds
 // a value of its own. The values that the library computes (sums, costs,
 // the trade number's choice) have cases of their own.
+#include <algorithm>
 #include <chrono>
 #include <climits>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "protocol/call_log.h"
 #include "query_road.h"
 
 namespace ovtest {
 namespace {
 
 class AccountQueries : public QueryRoad {};
+
+// The call log's lines, as the sink receives them from every thread.
+std::mutex g_logMutex;
+std::vector<std::string> g_logLines;
+void CatchLine(int /*level*/, const char* line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    g_logLines.emplace_back(line);
+}
+bool Logged(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    return std::find(g_logLines.begin(), g_logLines.end(), line) != g_logLines.end();
+}
 
 TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
 {
@@ -327,6 +344,45 @@ TEST_F(AccountQueries, ComputedAmountsAndPositions)
     EXPECT_EQ(positions[2].Position, INT_MAX - 7) << "a number beyond int reads as its largest value";
     EXPECT_EQ(positions[2].TodayPosition, 1);
     EXPECT_EQ(positions[2].YesterdayPosition, INT_MAX - 8);
+}
+
+// Each request and each answer leaves its line: the account's request stops
+// after InvestorID, a refusal takes the error form with the message's own
+// last flag, an answer without records logs an all-zero record.
+TEST_F(AccountQueries, RequestsAndAnswersLeaveTheirCallLogLines)
+{
+    ov::CTraderLog::SetSink(&CatchLine);
+    m_sim.ScriptOnce(6114, ovsim::SReply::Rows({Row()}));
+    CQarelFtdcQryTradingAccountField account{};
+    Put(account.BrokerID, "BRA");
+    Put(account.InvestorID, kUser);
+    Put(account.CurrencyID, "USD");
+    ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 401), 0);
+    m_spi.Answers(401);
+    m_sim.ScriptOnce(6014, ovsim::SReply{"N|31|refused|", {}, {}});
+    CQarelFtdcQryInvestorPositionField position{};
+    Put(position.InvestorID, kUser);
+    Put(position.InstrumentID, "cu2601");
+    ASSERT_EQ(m_api->ReqQryInvestorPosition(&position, 402), 0);
+    m_spi.Answers(402);
+    m_sim.ScriptOnce(6045, ovsim::SReply::Rows({}));
+    CQarelFtdcQryInvestorField investor{};
+    Put(investor.InvestorID, kUser);
+    ASSERT_EQ(m_api->ReqQryInvestor(&investor, 403), 0);
+    m_spi.Answers(403);
+    EXPECT_EQ(m_api->ReqQryInvestorPositionDetail(nullptr, 404), -1);
+    ov::CTraderLog::SetSink(nullptr);
+
+    EXPECT_TRUE(Logged("CTraderLog::ReqQryTradingAccount_Log:$401|BRA|10001|"));
+    EXPECT_TRUE(Logged("CTraderLog::ReqQryInvestorPosition_Log:$402||10001|cu2601|"));
+    EXPECT_TRUE(Logged("ErrorOnRspQryInvestorPosition$402|false|31|refused|"));
+    EXPECT_TRUE(Logged("CTraderLog::OnRspQryInvestor_Log:$403|false|||||||0||||||"));
+    EXPECT_TRUE(Logged("The input parameters of function ReqQryInvestorPositionDetail is NULL!"));
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    const auto answer = std::find_if(g_logLines.begin(), g_logLines.end(), [](const std::string& line) {
+        return line.starts_with("CTraderLog::OnRspQryTradingAccount_Log:$401|true|BRA|3.5|");
+    });
+    EXPECT_NE(answer, g_logLines.end());
 }
 
 // After a fill the simulated exchange's own answers: the bought lot is held
