@@ -79,15 +79,17 @@ void Decode(const CAnswerRow& row, CQarelFtdcProductField& out)
     Set(out.ExchangeProductID, row[4]);
 }
 
-// 6040: trading codes. IsActive holds the character code '1' or '2'; a code
-// on CFFEX is always active.
+// 6040: trading codes. IsActive holds the code of the character '1' (49)
+// or '2' (50) as an int; a code on CFFEX is always '1'.
 void Decode(const CAnswerRow& row, CQarelFtdcTradingCodeField& out)
 {
+    constexpr int kCodeOfOne = 49;
+    constexpr int kCodeOfTwo = 50;
     Set(out.InvestorID, row[3]);
     Set(out.BrokerID, row.LoginBroker());
     Set(out.ExchangeID, row.Exchange(4));
     Set(out.ClientCode, row[5]);
-    out.IsActive = std::string_view(out.ExchangeID) != "CFFEX" && row.Int(6) == 2 ? '2' : '1';
+    out.IsActive = std::string_view(out.ExchangeID) != "CFFEX" && row.Int(6) == 2 ? kCodeOfTwo : kCodeOfOne;
     out.ClientCodeType = row.Code(8, Dict::HedgeIn);
 }
 
