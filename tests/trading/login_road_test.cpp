@@ -22,6 +22,7 @@
 
 #include "OVTradeAPI.h"
 #include "platform/module.h"
+#include "settings_file.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 
@@ -74,17 +75,7 @@ private:
 
 class LoginRoad : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        // The library reads its settings beside the program that loads it.
-        // Other test programs write the same file: it is replaced whole, so
-        // that no reader sees it half written.
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
-    }
+    static void SetUpTestSuite() { ovtest::WriteSettingsFile(); }
 
     void SetUp() override
     {

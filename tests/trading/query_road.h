@@ -29,6 +29,7 @@
 #include "OVTradeAPI.h"
 #include "platform/module.h"
 #include "protocol/call_log_members.h"
+#include "settings_file.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 
@@ -344,16 +345,7 @@ protected:
     // The login's product text as the transport writes it on the wire.
     static constexpr const char* kProduct = "other#demo";
 
-    static void SetUpTestSuite()
-    {
-        // Other test programs write the same file beside theirs: it is
-        // replaced whole, so that no reader sees it half written.
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
-    }
+    static void SetUpTestSuite() { WriteSettingsFile(); }
 
     void SetUp() override
     {
