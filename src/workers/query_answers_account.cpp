@@ -114,13 +114,13 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionField& out)
     out.Position = Sum(row.Int(7), row.Int(9));
     out.TodayPosition = Sum(row.Int(20), row.Int(21));
     out.YesterdayPosition = Difference(out.Position, out.TodayPosition);
-    const double units = static_cast<double>(out.Position) * row.VolumeMultiple(out.InstrumentID);
-    out.PositionCost = row.Double(22) * units;
+    const int multiple = row.VolumeMultiple(out.InstrumentID);
+    out.PositionCost = row.Double(22) * out.Position * multiple;
     out.UsedMargin = row.Double(27);
     out.PositionProfit = row.Double(15);
     out.SettlementPrice = row.Double(22);
     Set(out.TradingDay, row.TradingDay());
-    out.OpenCost = row.Double(23) * units;
+    out.OpenCost = row.Double(23) * out.Position * multiple;
 }
 
 // 6151: position details. A position opened today carries its trade number
