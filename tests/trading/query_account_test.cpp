@@ -385,57 +385,78 @@ TEST_F(AccountQueries, RequestsAndAnswersLeaveTheirCallLogLines)
     EXPECT_NE(answer, g_logLines.end());
 }
 
-// After a fill the simulated exchange's own answers: the bought lot is held
-// long, today, and the account binds its margin.
+// The simulated exchange's own answers follow its trades: two lots bought
+// are held long, today, and bind their margin; one of them sold to close
+// leaves one lot and the close's profit in the balance.
 TEST_F(AccountQueries, TheExchangesAccountAndPositionsFollowItsTrades)
 {
-    double ask = 0;
+    ovsim::SSimInstrument au;
     for (const auto& i : m_exchange->Instruments()) {
         if (i.instrument == "au2606") {
-            ask = i.ask;
+            au = i;
         }
     }
-    CQarelFtdcInputOrderField order{};
-    Put(order.BrokerID, kBroker);
-    Put(order.InvestorID, kUser);
-    Put(order.InstrumentID, "au2606");
-    Put(order.OrderRef, "1");
-    order.Direction = '0';
-    order.OffsetFlags[0] = '0';
-    order.HedgeFlags[0] = '1';
-    order.PriceType = '2';
-    order.LimitPrice = ask;
-    order.OrderVolume = 2;
-    order.ValidityType = '3';
-    order.VolumeRule = '1';
-    ASSERT_EQ(m_api->ReqOrderInsert(&order, 300), 0);
-    const auto until = std::chrono::steady_clock::now() + kGenerous;
-    while (m_exchange->Trades(kUser).empty() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(5ms);
-    }
-    ASSERT_FALSE(m_exchange->Trades(kUser).empty()) << "the order filled";
+    const double multiple = 1000;
+    const auto trade = [&](const char* ref, char direction, char offset, double price, int volume, int id) {
+        const size_t before = m_exchange->Trades(kUser).size();
+        CQarelFtdcInputOrderField order{};
+        Put(order.BrokerID, kBroker);
+        Put(order.InvestorID, kUser);
+        Put(order.InstrumentID, "au2606");
+        Put(order.OrderRef, ref);
+        order.Direction = direction;
+        order.OffsetFlags[0] = offset;
+        order.HedgeFlags[0] = '1';
+        order.PriceType = '2';
+        order.LimitPrice = price;
+        order.OrderVolume = volume;
+        order.ValidityType = '3';
+        order.VolumeRule = '1';
+        ASSERT_EQ(m_api->ReqOrderInsert(&order, id), 0);
+        const auto until = std::chrono::steady_clock::now() + kGenerous;
+        while (m_exchange->Trades(kUser).size() == before && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(5ms);
+        }
+        ASSERT_GT(m_exchange->Trades(kUser).size(), before) << "order " << ref << " filled";
+    };
+    const auto positions = [&](int id) {
+        CQarelFtdcQryInvestorPositionField query{};
+        Put(query.InvestorID, kUser);
+        EXPECT_EQ(m_api->ReqQryInvestorPosition(&query, id), 0);
+        return Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(id), 1)[0];
+    };
+    const auto account = [&](int id) {
+        CQarelFtdcQryTradingAccountField query{};
+        Put(query.InvestorID, kUser);
+        EXPECT_EQ(m_api->ReqQryTradingAccount(&query, id), 0);
+        return Records<CQarelFtdcTradingAccountField>(m_spi.Answers(id), 1)[0];
+    };
 
-    CQarelFtdcQryInvestorPositionField query{};
-    Put(query.InvestorID, kUser);
-    ASSERT_EQ(m_api->ReqQryInvestorPosition(&query, 301), 0);
-    const auto positions = Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(301), 1);
-    EXPECT_STREQ(positions[0].InstrumentID, "au2606");
-    EXPECT_EQ(positions[0].PositionDirection, '2');
-    EXPECT_EQ(positions[0].HedgeFlag, '1');
-    EXPECT_EQ(positions[0].Position, 2);
-    EXPECT_EQ(positions[0].TodayPosition, 2);
-    EXPECT_EQ(positions[0].YesterdayPosition, 0);
-    EXPECT_NEAR(positions[0].OpenCost, ask * 2 * 1000, 1e-3);
+    trade("1", '0', '0', au.ask, 2, 300);
+    const auto held = positions(301);
+    EXPECT_STREQ(held.InstrumentID, "au2606");
+    EXPECT_EQ(held.PositionDirection, '2');
+    EXPECT_EQ(held.HedgeFlag, '1');
+    EXPECT_EQ(held.Position, 2);
+    EXPECT_EQ(held.TodayPosition, 2);
+    EXPECT_EQ(held.YesterdayPosition, 0);
+    EXPECT_NEAR(held.OpenCost, au.ask * 2 * multiple, 1e-3);
+    EXPECT_NEAR(held.PositionProfit, (au.last - au.ask) * 2 * multiple, 1e-3);
+    const auto funds = account(302);
+    EXPECT_STREQ(funds.AccountID, kUser);
+    EXPECT_NEAR(funds.CurrentMargin, au.ask * 2 * multiple * 0.1, 0.01);
+    EXPECT_NEAR(funds.Balance, 1'000'000 + held.PositionProfit, 0.01);
+    EXPECT_NEAR(funds.Available, funds.Balance - funds.CurrentMargin, 0.01);
+    EXPECT_DOUBLE_EQ(funds.WithdrawQuota, funds.Available);
 
-    CQarelFtdcQryTradingAccountField account{};
-    Put(account.InvestorID, kUser);
-    ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 302), 0);
-    const auto accounts = Records<CQarelFtdcTradingAccountField>(m_spi.Answers(302), 1);
-    EXPECT_STREQ(accounts[0].AccountID, kUser);
-    EXPECT_NEAR(accounts[0].CurrentMargin, ask * 2 * 1000 * 0.1, 0.01);
-    EXPECT_NEAR(accounts[0].Balance, 1'000'000 + positions[0].PositionProfit, 0.01);
-    EXPECT_NEAR(accounts[0].Available, accounts[0].Balance - accounts[0].CurrentMargin, 0.01);
-    EXPECT_DOUBLE_EQ(accounts[0].WithdrawQuota, accounts[0].Available);
+    trade("2", '1', '1', au.bid, 1, 303);
+    const auto left = positions(304);
+    EXPECT_EQ(left.Position, 1);
+    EXPECT_NEAR(left.OpenCost, au.ask * multiple, 1e-3);
+    const auto after = account(305);
+    EXPECT_NEAR(after.CloseProfit, (au.bid - au.ask) * multiple, 0.01);
+    EXPECT_NEAR(after.Balance, 1'000'000 + after.CloseProfit + left.PositionProfit, 0.01);
+    EXPECT_NEAR(after.CurrentMargin, au.ask * multiple * 0.1, 0.01);
 }
 
 }  // namespace
