@@ -24,6 +24,7 @@
 #include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/settings_file.h"
 
 namespace {
 
@@ -82,14 +83,7 @@ private:
 
 class ReleaseFlow : public ::testing::TestWithParam<bool> {
 protected:
-    static void SetUpTestSuite()
-    {
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
-    }
+    static void SetUpTestSuite() { ovtest::WriteSettingsFile(); }
 
     void SetUp() override
     {

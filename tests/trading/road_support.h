@@ -20,22 +20,17 @@
 
 #include "OVTradeAPI.h"
 #include "platform/module.h"
+#include "trading/settings_file.h"
 
 namespace ovroad {
 
 using namespace OrvantisAPI;
 using namespace std::chrono_literals;
 
-// Writes the settings file beside the test program. Other test programs
-// write the same file: it is replaced whole, so no reader sees it half done.
+// The settings file beside the test program, replaced whole.
 inline void WriteGatewaySettings()
 {
-    namespace fs = std::filesystem;
-    const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-    const std::string scratch = target + "." + std::to_string(::getpid());
-    std::ofstream(scratch)
-        << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-    fs::rename(scratch, target);
+    ovtest::WriteSettingsFile();
 }
 
 // What one instance's callbacks saw; every wait has a generous limit. The

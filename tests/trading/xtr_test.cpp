@@ -32,6 +32,7 @@
 #include "protocol/call_log.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/settings_file.h"
 
 namespace {
 
@@ -249,11 +250,7 @@ protected:
     {
         // The library reads its settings beside the program that loads it;
         // other test programs write the same file, so it is replaced whole.
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
+        ovtest::WriteSettingsFile();
     }
 
     void SetUp() override
