@@ -199,9 +199,36 @@ enum : unsigned {
 using AnswerDecoder = void (*)(IInstanceHost& instance, const SOVFMsgField& msg);
 using CAnswerTable = std::map<int, AnswerDecoder>;
 
-template <auto Callback, auto Log, void (*Decode)(const CAnswerRow&, RecordOf<Callback>&),
-          unsigned Options = AnswerOpt::None>
-void Answer(IInstanceHost& instance, const SOVFMsgField& msg)
+// What a decoder that delivers its row itself hands its records to: the
+// answer's callback, with the message's error block and request ID.
+template <auto Callback>
+class CDelivery {
+public:
+    CDelivery(const SInstanceCallbacks& callbacks, CQarelFtdcRspInfoField& info, int requestId, bool rowIsLast)
+        : m_callbacks(callbacks), m_info(info), m_requestId(requestId), m_rowIsLast(rowIsLast)
+    {}
+
+    // One record, with the last flag given.
+    void operator()(RecordOf<Callback>& record, bool last) const
+    {
+        CallAnswer<Callback>(m_callbacks, &record, m_info, m_requestId, last);
+    }
+    // No record and the last flag: the query ends here.
+    void End() const { CallAnswer<Callback>(m_callbacks, nullptr, m_info, m_requestId, true); }
+    // The message's own last flag.
+    [[nodiscard]] bool RowIsLast() const { return m_rowIsLast; }
+
+private:
+    const SInstanceCallbacks& m_callbacks;
+    CQarelFtdcRspInfoField& m_info;
+    const int m_requestId;
+    const bool m_rowIsLast;
+};
+
+// The frame itself: the error answer, the answer without records and the
+// log line; deliver(row, record, delivery) decodes a row and calls back.
+template <auto Callback, auto Log, unsigned Options, class Deliver>
+void AnswerFrame(IInstanceHost& instance, const SOVFMsgField& msg, Deliver&& deliver)
 {
     using Record = RecordOf<Callback>;
     Record record{};
@@ -211,20 +238,40 @@ void Answer(IInstanceHost& instance, const SOVFMsgField& msg)
     CQarelFtdcRspInfoField info = msg.RspInfo;
     const int requestId = msg.RequestID;
     const bool last = msg.IsLast != 0;
-    const SInstanceCallbacks& callbacks = instance.Callbacks();
+    const CDelivery<Callback> delivery(instance.Callbacks(), info, requestId, last);
 
     if (info.ErrorID != 0) {
-        CallAnswer<Callback>(callbacks, nullptr, info, requestId, true);
+        delivery.End();
     } else {
         const CAnswerRow row(instance, msg);
         if ((Options & AnswerOpt::NoRowCount) == 0 && row.IsEmptyAnswer()) {
-            CallAnswer<Callback>(callbacks, nullptr, info, requestId, true);
+            delivery.End();
         } else {
-            Decode(row, record);
-            CallAnswer<Callback>(callbacks, &record, info, requestId, last);
+            deliver(row, record, delivery);
         }
     }
     LogAnswer<Log>(&record, info, requestId, last);
+}
+
+// One record per row, with the message's last flag.
+template <auto Callback, auto Log, void (*Decode)(const CAnswerRow&, RecordOf<Callback>&),
+          unsigned Options = AnswerOpt::None>
+void Answer(IInstanceHost& instance, const SOVFMsgField& msg)
+{
+    AnswerFrame<Callback, Log, Options>(
+        instance, msg, [](const CAnswerRow& row, RecordOf<Callback>& record, const CDelivery<Callback>& delivery) {
+            Decode(row, record);
+            delivery(record, delivery.RowIsLast());
+        });
+}
+
+// A row that the decoder delivers as it says: as no record, one or several.
+// The log line is written once, with the record as the decoder left it.
+template <auto Callback, auto Log,
+          void (*Deliver)(const CAnswerRow&, RecordOf<Callback>&, const CDelivery<Callback>&)>
+void AnswerRecords(IInstanceHost& instance, const SOVFMsgField& msg)
+{
+    AnswerFrame<Callback, Log, AnswerOpt::None>(instance, msg, Deliver);
 }
 
 }  // namespace ov

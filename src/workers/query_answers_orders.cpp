@@ -97,6 +97,66 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradeField& out)
     out.TradeSource = '0';
 }
 
+// 6257: exercise orders; keyed as the orders are.
+void Decode(const CAnswerRow& row, CQarelFtdcExecOrderField& out)
+{
+    const std::optional<SOrderKey> key = row.KeySplit(32);
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.InvestorID, row[3]);
+    Set(out.InstrumentID, row[6]);
+    Set(out.ExecOrderRef, key ? std::string_view(key->ref) : row[4]);
+    out.Volume = row.Int(9);
+    out.RequestID = row.Int(31);
+    Set(out.BusinessCode, row[24]);
+    out.HedgeFlag = row.HedgeCode(8);
+    out.PositionDirection = row.Code(35, Dict::PosiDirectionIn);
+    out.ReservePositionFlag = row.Code(36, Dict::ExecDirectionIn);
+    out.CloseFlag = row.Char(37);
+    Set(out.LocalExecOrderNo, row[4]);
+    Set(out.ExchangeID, row.Exchange(5));
+    Set(out.ClientCode, row[12]);
+    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    out.InstallNo = 0;
+    out.SubmitStatus = row.Code(7, Dict::SubmitStatusIn);
+    Set(out.TradingDay, row.TradingDay());
+    out.SettlementNo = row.Int(25);
+    Set(out.ExchangeExecOrderID, row[11]);
+    Set(out.InsertDate, row.TradingDay());
+    Set(out.InsertTime, row[13]);
+    Set(out.CancelTime, row[17]);
+    out.ExecResult = row.Code(7, Dict::ExecResultIn);
+    out.FrontID = key ? key->front : HashString(row[5]);
+    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+    Set(out.ClientProductInfo, row[30]);
+    Set(out.StatusText, row.StatusText(7));
+}
+
+// 6166: quotes; only the bid side's hedge flag is set.
+void Decode(const CAnswerRow& row, CQarelFtdcQuoteField& out)
+{
+    const std::optional<SOrderKey> key = row.KeySplit(28);
+    Set(out.BrokerID, row.LoginBroker());
+    Set(out.InvestorID, row[3]);
+    Set(out.InstrumentID, row[10]);
+    Set(out.QuoteRef, key ? std::string_view(key->ref) : row[4]);
+    out.AskPrice = row.Double(18);
+    out.BidPrice = row.Double(15);
+    out.AskVolume = row.Int(19);
+    out.BidVolume = row.Int(16);
+    Set(out.BusinessCode, row[6]);
+    out.AskOffsetFlag = row.Code(17, Dict::OffsetIn);
+    out.BidOffsetFlag = row.Code(14, Dict::OffsetIn);
+    out.BidHedgeFlag = '1';
+    Set(out.ExchangeID, row.Exchange(5));
+    Set(out.ExchangeQuoteID, row[4]);
+    Set(out.InsertDate, row[42]);
+    Set(out.InsertTime, row[23]);
+    Set(out.CancelTime, row[24]);
+    out.QuoteStatus = row.Code(7, Dict::OrderStatusIn);
+    out.FrontID = key ? key->front : HashString(row[5]);
+    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+}
+
 }  // namespace
 
 void AddOrderAnswers(CAnswerTable& table)
@@ -104,6 +164,8 @@ void AddOrderAnswers(CAnswerTable& table)
     table.insert({
         {Func::QryOrder, Answer<&Spi::OnRspQryOrder, &CTraderLog::OnRspQryOrder_Log, Decode>},
         {Func::QryTrade, Answer<&Spi::OnRspQryTrade, &CTraderLog::OnRspQryTrade_Log, Decode>},
+        {Func::QryExecOrder, Answer<&Spi::OnRspQryExecOrder, &CTraderLog::OnRspQryExecOrder_Log, Decode>},
+        {Func::QryQuote, Answer<&Spi::OnRspQryQuote, &CTraderLog::OnRspQryQuote_Log, Decode>},
     });
 }
 

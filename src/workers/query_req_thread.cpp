@@ -1,6 +1,7 @@
 #include "workers/query_req_thread.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "protocol/row_reader.h"
 #include "transport/bridge.h"
 #include "workers/answer_frame.h"
+#include "workers/query_answers.h"
 #include "workers/push_line.h"
 
 namespace ov {
@@ -173,8 +175,9 @@ bool OpenRecords(CQueryExchange& q, int& count, void (*onHeader)(CQueryExchange&
 }
 
 // Fetches `fetches` records and hands each on, the last one marked; a
-// failed fetch ends the query with its error, marked last.
-void FetchRecords(CQueryExchange& q, int fetches)
+// failed fetch ends the query with its error, marked last (false). `each`
+// sees every record before it is handed on.
+bool FetchRecords(CQueryExchange& q, int fetches, const std::function<void(const CRow&)>& each = nullptr)
 {
     SOVFMsgField& msg = q.Msg();
     for (int i = 0; i < fetches; ++i) {
@@ -184,11 +187,15 @@ void FetchRecords(CQueryExchange& q, int fetches)
             q.ReportTransport(r);
             msg.IsLast = 1;
             q.Answer();
-            return;
+            return false;
+        }
+        if (each) {
+            each(CRow(msg.Text));
         }
         msg.IsLast = i == fetches - 1 ? 1 : 0;
         q.Answer();
     }
+    return true;
 }
 
 // Every query without a handler of its own: N records after the header.
@@ -197,6 +204,23 @@ void QryRecords(CQueryExchange& q)
     int count = 0;
     if (OpenRecords(q, count)) {
         FetchRecords(q, count);
+    }
+}
+
+// 6128: a query for one hedge flag gets only the rows of that flag from
+// its decoder; when no row has it, an answer without records follows the
+// last row, so that the query still ends with a last callback.
+void QryExchangeMarginRate(CQueryExchange& q)
+{
+    int count = 0;
+    if (!OpenRecords(q, count)) {
+        return;
+    }
+    const char hedge = RequestRecord<CQarelFtdcQryExchangeMarginRateField>(q.Msg()).HedgeFlag;
+    bool delivered = false;
+    const auto see = [&](const CRow& row) { delivered = delivered || ExchangeMarginRateHedge(hedge, row); };
+    if (FetchRecords(q, count, see) && !delivered) {
+        q.Answer(CQueryExchange::kNoRecords, true);
     }
 }
 
@@ -663,6 +687,7 @@ std::map<int, CTraderReqQryThread::Handler> BuildHandlers()
         {Func::Xtr6331, QrySingleAnswer},
         {Func::QueryBankAccountMoney, QrySingleAnswer},
         {Func::QryTradingAccount, QryTradingAccount},
+        {Func::QryExchangeMarginRate, QryExchangeMarginRate},
         {Func::QryContractBank, QryContractBank},
         {Func::QryAccountregister, QryAccountregister},
         {Func::QryTransferSerial, QryTransferSerial},

@@ -11,6 +11,8 @@
 //     fetched with "R|||0|<login key>|", the last one marked; a header
 //     without records alone; an error (transport or "N") in the error block,
 //     after the records already delivered;
+//   - an exchange margin rate query for one hedge flag whose rows hold
+//     none of it: the rows, then an answer without records, marked last;
 //   - the queries that the library answers itself, unchanged;
 //   - the re-synchronisation queries after a login as push lines rebuilt
 //     from their records onto the return queue (source 2001), or into the
