@@ -125,8 +125,8 @@ int CTraderApiImpl::ReqQryInstrumentMarginRate(CQarelFtdcQryInstrumentMarginRate
 
 int CTraderApiImpl::ReqQryInstrumentCommissionRate(CQarelFtdcQryInstrumentCommissionRateField* p, int nRequestID)
 {
-    return Query(*this, "ReqQryInstrumentCommissionRate", CTraderLog::ReqQryInstrumentCommissionRate_Log, p,
-                 nRequestID, kNotLast, Func::QryInstrumentCommissionRate, Func::QryInstrumentCommissionRate,
+    return Query(*this, "ReqQryInstrumentCommissionRate", CTraderLog::ReqQryInstrumentCommissionRate_Log, p, nRequestID,
+                 kNotLast, Func::QryInstrumentCommissionRate, Func::QryInstrumentCommissionRate,
                  [&](CLineWriter& line, const CQueryContext& ctx) {
                      Head(line, p->BrokerID, ctx.Login(), ctx.Login().UserID);
                      ctx.RateFields(line, p->InstrumentID);
@@ -149,8 +149,8 @@ int CTraderApiImpl::ReqQryExchangeMarginRate(CQarelFtdcQryExchangeMarginRateFiel
 
 int CTraderApiImpl::ReqQryOptionInstrCommRate(CQarelFtdcQryOptionInstrCommRateField* p, int nRequestID)
 {
-    return Query(*this, "ReqQryOptionInstrCommRate", CTraderLog::ReqQryOptionInstrCommRate_Log, p, nRequestID,
-                 kNotLast, Func::QryOptionInstrCommRate, Func::QryInstrumentCommissionRate,
+    return Query(*this, "ReqQryOptionInstrCommRate", CTraderLog::ReqQryOptionInstrCommRate_Log, p, nRequestID, kNotLast,
+                 Func::QryOptionInstrCommRate, Func::QryInstrumentCommissionRate,
                  [&](CLineWriter& line, const CQueryContext& ctx) {
                      Head(line, p->BrokerID, ctx.Login(), p->InvestorID);
                      ctx.RateFields(line, p->InstrumentID);
@@ -160,8 +160,8 @@ int CTraderApiImpl::ReqQryOptionInstrCommRate(CQarelFtdcQryOptionInstrCommRateFi
 
 int CTraderApiImpl::ReqQryExecOrder(CQarelFtdcQryExecOrderField* p, int nRequestID)
 {
-    return Query(*this, "ReqQryExecOrder", CTraderLog::ReqQryExecOrder_Log, p, nRequestID, kNotLast,
-                 Func::QryExecOrder, Func::QryExecOrder, [&](CLineWriter& line, const CQueryContext& ctx) {
+    return Query(*this, "ReqQryExecOrder", CTraderLog::ReqQryExecOrder_Log, p, nRequestID, kNotLast, Func::QryExecOrder,
+                 Func::QryExecOrder, [&](CLineWriter& line, const CQueryContext& ctx) {
                      Head(line, p->BrokerID, ctx.Login(), p->InvestorID);
                      const std::string e = ctx.ExchCode(p->InstrumentID);
                      line.At(8, e, ctx.ExchNo(e), p->InstrumentID);
@@ -205,10 +205,9 @@ int CTraderApiImpl::ReqQryContractBank(CQarelFtdcQryContractBankField* p, int nR
 
 int CTraderApiImpl::ReqQryNotice(CQarelFtdcQryNoticeField* p, int nRequestID)
 {
-    return Query(*this, "ReqQryNotice", CTraderLog::ReqQryNotice_Log, p, nRequestID, kNotLast, Func::QryNotice,
-                 Func::QryNotice, [&](CLineWriter& line, const CQueryContext& ctx) {
-                     Head(line, p->BrokerID, ctx.Login(), ctx.Login().UserID);
-                 });
+    return Query(
+        *this, "ReqQryNotice", CTraderLog::ReqQryNotice_Log, p, nRequestID, kNotLast, Func::QryNotice, Func::QryNotice,
+        [&](CLineWriter& line, const CQueryContext& ctx) { Head(line, p->BrokerID, ctx.Login(), ctx.Login().UserID); });
 }
 
 int CTraderApiImpl::ReqQryTradingNotice(CQarelFtdcQryTradingNoticeField* p, int nRequestID)

@@ -267,8 +267,7 @@ void Answer(IInstanceHost& instance, const SOVFMsgField& msg)
 
 // A row that the decoder delivers as it says: as no record, one or several.
 // The log line is written once, with the record as the decoder left it.
-template <auto Callback, auto Log,
-          void (*Deliver)(const CAnswerRow&, RecordOf<Callback>&, const CDelivery<Callback>&)>
+template <auto Callback, auto Log, void (*Deliver)(const CAnswerRow&, RecordOf<Callback>&, const CDelivery<Callback>&)>
 void AnswerRecords(IInstanceHost& instance, const SOVFMsgField& msg)
 {
     AnswerFrame<Callback, Log, AnswerOpt::None>(instance, msg, Deliver);

@@ -14,8 +14,8 @@
 #include "protocol/row_reader.h"
 #include "transport/bridge.h"
 #include "workers/answer_frame.h"
-#include "workers/query_answers.h"
 #include "workers/push_line.h"
+#include "workers/query_answers.h"
 
 namespace ov {
 
