@@ -26,27 +26,6 @@ int Hash(const std::string& text)
     return static_cast<int>(h & 0x7FFFFFFFu);
 }
 
-// The fields of a received line from field 3 on, each compared with the
-// pattern's field ("*" takes anything); fields past the pattern are empty.
-void ExpectLine(int requestId, const std::string& pattern)
-{
-    const auto line = QueryWorld::LineOf(requestId);
-    ASSERT_TRUE(line.has_value()) << "request " << requestId << " reached the gateway";
-    std::vector<std::string> want;
-    size_t from = 0;
-    for (size_t bar; (bar = pattern.find('|', from)) != std::string::npos; from = bar + 1) {
-        want.push_back(pattern.substr(from, bar - from));
-    }
-    for (size_t i = 0; i < want.size(); ++i) {
-        if (want[i] != "*") {
-            EXPECT_EQ(line->Field(i + 3), want[i]) << "field " << i + 3 << " of " << line->text;
-        }
-    }
-    for (size_t i = want.size() + 3; i < line->fields.size(); ++i) {
-        EXPECT_EQ(line->Field(i), "") << "field " << i << " of " << line->text;
-    }
-}
-
 class QueryOrders : public QueryWorld {};
 
 TEST_F(QueryOrders, OrderRowsFillEveryFieldFromItsOwnPosition)

@@ -297,6 +297,7 @@ public:
 
     static CQarelFtdcTraderApi& Api() { return *w->api; }
     static CQueryRecorder& Spi() { return w->spi; }
+    static std::string FlowPath() { return w->dir.string() + "/"; }
     static ovsim::CSimExchange& Exchange() { return *w->exchange; }
 
     // The answer of the lines of one request ID.
@@ -353,5 +354,26 @@ private:
     };
     static inline SWorld* w = nullptr;
 };
+
+// The fields of a received line from field 3 on, each compared with the
+// pattern's field ("*" takes anything); fields past the pattern are empty.
+inline void ExpectLine(int requestId, const std::string& pattern)
+{
+    const auto line = QueryWorld::LineOf(requestId);
+    ASSERT_TRUE(line.has_value()) << "request " << requestId << " reached the gateway";
+    std::vector<std::string> want;
+    size_t from = 0;
+    for (size_t bar; (bar = pattern.find('|', from)) != std::string::npos; from = bar + 1) {
+        want.push_back(pattern.substr(from, bar - from));
+    }
+    for (size_t i = 0; i < want.size(); ++i) {
+        if (want[i] != "*") {
+            EXPECT_EQ(line->Field(i + 3), want[i]) << "field " << i + 3 << " of " << line->text;
+        }
+    }
+    for (size_t i = want.size() + 3; i < line->fields.size(); ++i) {
+        EXPECT_EQ(line->Field(i), "") << "field " << i << " of " << line->text;
+    }
+}
 
 }  // namespace querytest
