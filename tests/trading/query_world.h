@@ -298,6 +298,7 @@ public:
     static CQarelFtdcTraderApi& Api() { return *w->api; }
     static CQueryRecorder& Spi() { return w->spi; }
     static std::string FlowPath() { return w->dir.string() + "/"; }
+    static std::string Front() { return w->front; }
     static ovsim::CSimExchange& Exchange() { return *w->exchange; }
 
     // The answer of the lines of one request ID.
@@ -305,6 +306,16 @@ public:
     {
         std::lock_guard<std::mutex> lock(w->mutex);
         w->replies[requestId] = std::move(reply);
+    }
+
+    // As Script; the gateway then closes the connection in place of
+    // answering the `frames`-th line that follows the query's own (its
+    // record fetches).
+    static void ScriptCut(int requestId, ovsim::SReply reply, size_t frames)
+    {
+        std::lock_guard<std::mutex> lock(w->mutex);
+        w->replies[requestId] = std::move(reply);
+        w->cuts[requestId] = frames;
     }
 
     // A fresh request ID for each query of the suite.
@@ -340,14 +351,19 @@ private:
         char front[64] = {};
         std::mutex mutex;
         std::map<int, ovsim::SReply> replies;
+        std::map<int, size_t> cuts;
         int lastId = 100;
 
         std::optional<ovsim::SReply> ReplyTo(const ovsim::SEvent& line)
         {
             std::lock_guard<std::mutex> lock(mutex);
-            const auto it = replies.find(std::atoi(std::string(line.Field(2)).c_str()));
+            const int id = std::atoi(std::string(line.Field(2)).c_str());
+            const auto it = replies.find(id);
             if (it == replies.end()) {
                 return ovsim::SReply{"Y|0|", {}, {}};
+            }
+            if (const auto cut = cuts.find(id); cut != cuts.end()) {
+                sim.CutAtFrame(cut->second);
             }
             return it->second;
         }
