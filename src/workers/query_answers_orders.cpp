@@ -15,10 +15,28 @@ using Spi = CQarelFtdcTraderSpi;
 
 namespace {
 
+// The key of an order, exec order or quote: front, session and reference
+// from field k when it joins all three with '#' (the key that the insert
+// sent), else the hashes of the exchange code (field 5) and of the business
+// unit, which the record must hold already, with the gateway's local number
+// (field 4) as the reference.
+template <class Record, size_t N>
+void SetKey(const CAnswerRow& row, int k, char (&ref)[N], Record& out)
+{
+    if (const std::optional<SOrderKey> key = row.KeySplit(k)) {
+        Set(ref, key->ref);
+        out.FrontID = key->front;
+        out.SessionID = key->session;
+    } else {
+        Set(ref, row[4]);
+        out.FrontID = HashString(row[5]);
+        out.SessionID = HashString(out.BusinessCode);
+    }
+}
+
 // 6145: orders.
 void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
 {
-    const std::optional<SOrderKey> key = row.KeySplit(46);
     Set(out.BrokerID, row.LoginBroker());
     Set(out.InvestorID, row[3]);
     if (row.IsBlank(35)) {
@@ -26,7 +44,6 @@ void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
     } else {
         Set(out.InstrumentID, std::string(row[33]) + " " + std::string(row[34]) + "&" + std::string(row[35]));
     }
-    Set(out.OrderRef, key ? std::string_view(key->ref) : row[4]);
     out.PriceType = row.Code(38, Dict::PriceTypeIn);
     out.Direction = row.Code(11, Dict::DirectionIn);
     out.OffsetFlags[0] = row.Code(9, Dict::OffsetIn);
@@ -57,8 +74,7 @@ void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
     Set(out.InsertTime, row[18]);
     Set(out.ActiveTime, row[42]);
     Set(out.CancelTime, row[23]);
-    out.FrontID = key ? key->front : HashString(row[5]);
-    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+    SetKey(row, 46, out.OrderRef, out);
     Set(out.ClientProductInfo, row[44]);
     Set(out.StatusText, row.StatusText(8));
     out.UserForcedClose = row.Int(29);
@@ -100,11 +116,9 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradeField& out)
 // 6257: exercise orders; keyed as the orders are.
 void Decode(const CAnswerRow& row, CQarelFtdcExecOrderField& out)
 {
-    const std::optional<SOrderKey> key = row.KeySplit(32);
     Set(out.BrokerID, row.LoginBroker());
     Set(out.InvestorID, row[3]);
     Set(out.InstrumentID, row[6]);
-    Set(out.ExecOrderRef, key ? std::string_view(key->ref) : row[4]);
     out.Volume = row.Int(9);
     out.RequestID = row.Int(31);
     Set(out.BusinessCode, row[24]);
@@ -125,8 +139,7 @@ void Decode(const CAnswerRow& row, CQarelFtdcExecOrderField& out)
     Set(out.InsertTime, row[13]);
     Set(out.CancelTime, row[17]);
     out.ExecResult = row.Code(7, Dict::ExecResultIn);
-    out.FrontID = key ? key->front : HashString(row[5]);
-    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+    SetKey(row, 32, out.ExecOrderRef, out);
     Set(out.ClientProductInfo, row[30]);
     Set(out.StatusText, row.StatusText(7));
 }
@@ -134,11 +147,9 @@ void Decode(const CAnswerRow& row, CQarelFtdcExecOrderField& out)
 // 6166: quotes; only the bid side's hedge flag is set.
 void Decode(const CAnswerRow& row, CQarelFtdcQuoteField& out)
 {
-    const std::optional<SOrderKey> key = row.KeySplit(28);
     Set(out.BrokerID, row.LoginBroker());
     Set(out.InvestorID, row[3]);
     Set(out.InstrumentID, row[10]);
-    Set(out.QuoteRef, key ? std::string_view(key->ref) : row[4]);
     out.AskPrice = row.Double(18);
     out.BidPrice = row.Double(15);
     out.AskVolume = row.Int(19);
@@ -153,8 +164,7 @@ void Decode(const CAnswerRow& row, CQarelFtdcQuoteField& out)
     Set(out.InsertTime, row[23]);
     Set(out.CancelTime, row[24]);
     out.QuoteStatus = row.Code(7, Dict::OrderStatusIn);
-    out.FrontID = key ? key->front : HashString(row[5]);
-    out.SessionID = key ? key->session : HashString(out.BusinessCode);
+    SetKey(row, 28, out.QuoteRef, out);
 }
 
 }  // namespace

@@ -118,6 +118,22 @@ TEST_F(QueryRates, AMarginRateQueryBeforeTheLoginIsRefusedAtOnce)
     EXPECT_EQ(calls[0].errorMsg, "The investor does not have logined yet!");
 }
 
+// The fields of Row(23) that both commission records share.
+template <class Record>
+void ExpectCommission(const Record& r)
+{
+    EXPECT_STREQ(r.InstrumentID, "23");
+    EXPECT_EQ(r.InvestorScope, '1');
+    EXPECT_STREQ(r.BrokerID, kBroker);
+    EXPECT_STREQ(r.InvestorID, "4");
+    EXPECT_EQ(r.OpenRatioByAmount, 10);
+    EXPECT_EQ(r.OpenRatioByVolume, 9);
+    EXPECT_EQ(r.CloseRatioByAmount, 10);
+    EXPECT_EQ(r.CloseRatioByVolume, 9);
+    EXPECT_EQ(r.CloseTodayRatioByAmount, 12);
+    EXPECT_EQ(r.CloseTodayRatioByVolume, 11);
+}
+
 TEST_F(QueryRates, CommissionRowsOpenAndCloseAlike)
 {
     const int id = NextId();
@@ -130,16 +146,7 @@ TEST_F(QueryRates, CommissionRowsOpenAndCloseAlike)
     ExpectLine(id, "6129|9999|*|10001|*|20260105|ZJ|0005|IF2601|1||");
     ASSERT_EQ(calls.size(), 2u);
     const auto r = calls[0].As<CQarelFtdcInstrumentCommissionRateField>();
-    EXPECT_STREQ(r.InstrumentID, "23");
-    EXPECT_EQ(r.InvestorScope, '1');
-    EXPECT_STREQ(r.BrokerID, kBroker);
-    EXPECT_STREQ(r.InvestorID, "4");
-    EXPECT_EQ(r.OpenRatioByAmount, 10);
-    EXPECT_EQ(r.OpenRatioByVolume, 9);
-    EXPECT_EQ(r.CloseRatioByAmount, 10);
-    EXPECT_EQ(r.CloseRatioByVolume, 9);
-    EXPECT_EQ(r.CloseTodayRatioByAmount, 12);
-    EXPECT_EQ(r.CloseTodayRatioByVolume, 11);
+    ExpectCommission(r);
     EXPECT_FALSE(calls[0].last);
     EXPECT_STREQ(calls[1].As<CQarelFtdcInstrumentCommissionRateField>().InstrumentID, "IF2601");
     EXPECT_TRUE(calls[1].last);
@@ -158,16 +165,7 @@ TEST_F(QueryRates, OptionCommissionRowsAddTheStrikeRatios)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].callback, "OnRspQryOptionInstrCommRate");
     const auto r = calls[0].As<CQarelFtdcOptionInstrCommRateField>();
-    EXPECT_STREQ(r.InstrumentID, "23");
-    EXPECT_EQ(r.InvestorScope, '1');
-    EXPECT_STREQ(r.BrokerID, kBroker);
-    EXPECT_STREQ(r.InvestorID, "4");
-    EXPECT_EQ(r.OpenRatioByAmount, 10);
-    EXPECT_EQ(r.OpenRatioByVolume, 9);
-    EXPECT_EQ(r.CloseRatioByAmount, 10);
-    EXPECT_EQ(r.CloseRatioByVolume, 9);
-    EXPECT_EQ(r.CloseTodayRatioByAmount, 12);
-    EXPECT_EQ(r.CloseTodayRatioByVolume, 11);
+    ExpectCommission(r);
     EXPECT_EQ(r.StrikeRatioByAmount, 22);
     EXPECT_EQ(r.StrikeRatioByVolume, 21);
     EXPECT_TRUE(calls[0].last);
