@@ -22,6 +22,9 @@
 // calls the callback only when the application registered that callback
 // interface, and then writes the call-log line with the message's own last
 // flag (the call log writes its error form when ErrorID is not 0).
+// AnswerRecords<> is the same frame for a decoder that delivers a row
+// itself, through a CDelivery: as several records, with last flags of its
+// choosing, or as none.
 //
 // CAnswerRow is the line split at '|' together with the vocabulary of the
 // decoders: login broker and user, trading day, exchange and instrument
