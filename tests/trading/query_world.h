@@ -20,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -33,9 +32,9 @@
 #include <unistd.h>
 
 #include "OVTradeAPI.h"
-#include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "tests/trading/settings_file.h"
 
 namespace querytest {
 
@@ -239,14 +238,7 @@ class QueryWorld : public ::testing::Test {
 public:
     static void SetUpTestSuite()
     {
-        // The library reads its settings beside the program that loads it;
-        // other test programs write the same file, so it is replaced whole.
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
-
+        ovtest::WriteSettingsFile();
         w = new SWorld();
         w->dir = fs::path(::testing::TempDir()) / ("ov_query_world_" + std::to_string(::getpid()));
         fs::remove_all(w->dir);
