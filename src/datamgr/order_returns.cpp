@@ -56,9 +56,9 @@ bool IsForcedClose(std::string_view text)
 }
 
 // The common road of the five decoders: key and notice sequence from the
-// line, a stale line dropped, a newer one applied over the stored record, an
-// unknown one filled whole, then stored and, when the filter lets it
-// through, reported.
+// line, a rebuilt line about a record of this session set aside, a stale
+// line dropped, a newer one applied over the stored record, an unknown one
+// filled whole, then stored and, when the filter lets it through, reported.
 template <class Decoder>
 bool ApplyOrderReturn(CTraderDataMgr& dm, SOVFMsgField& msg)
 {
@@ -66,6 +66,9 @@ bool ApplyOrderReturn(CTraderDataMgr& dm, SOVFMsgField& msg)
     auto& table = Decoder::Table(dm);
     typename Decoder::Record r{};
     Decoder::Key(row, r);
+    if (returns::IsRebuiltOfThisSession(dm, row, r.FrontID, r.SessionID)) {
+        return false;
+    }
     const auto stored = table.Find(r);
     if (stored) {
         // Lines built from answers carry no notice sequence (0): they only

@@ -1,5 +1,8 @@
 #include "datamgr/return_fields.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
 
@@ -19,6 +22,16 @@ std::string CombinationName(std::string_view a, std::string_view b, std::string_
     name.reserve(a.size() + b.size() + c.size() + 2);
     name.append(a).append(" ").append(b).append("&").append(c);
     return name;
+}
+
+bool IsRebuiltOfThisSession(const CTraderDataMgr& dm, const CRow& row, int front, int session)
+{
+    if (row[1] != "Z") {
+        return false;
+    }
+    SApiInstanceInfo& info = dm.Info();
+    return front == std::atomic_ref<int32_t>(info.FrontNo).load() &&
+           session == std::atomic_ref<int32_t>(info.SessionNo).load();
 }
 
 }  // namespace ov::returns

@@ -1,7 +1,8 @@
 // What the return decoders share when they turn a push line into a record:
 // the split of a "front#session#reference" key field, the look-up of an
-// exchange by its gateway code, the name of a combination instrument, and
-// the reading of a field as a list of items.
+// exchange by its gateway code, the name of a combination instrument, the
+// reading of a field as a list of items, and the test that sets aside a
+// rebuilt line about an order of this session.
 //
 // Pure functions of their arguments and of the tables they read; any
 // thread may call them. Used by the decoders on the return thread.
@@ -53,6 +54,16 @@ std::string ExchangeIdOfCode(CTraderDataMgr& dm, std::string_view code);
 
 // "<a> <b>&<c>": how a combination instrument is named.
 std::string CombinationName(std::string_view a, std::string_view b, std::string_view c);
+
+// true for a line rebuilt from a post-login query (field 1 "Z") about an
+// order, exec order, quote, match order or fill of an order whose key names
+// the front and session of the current login. The post-login queries tell
+// the day up to the login; whether their answer also catches what was
+// placed since depends only on when it arrives. What this session placed is
+// told by its own answers and reports, so such a line is set aside: applied
+// unheard, it would move the record past the reports that the application
+// is yet to hear, and they would then be dropped as stale.
+bool IsRebuiltOfThisSession(const CTraderDataMgr& dm, const CRow& row, int front, int session);
 
 }  // namespace returns
 }  // namespace ov

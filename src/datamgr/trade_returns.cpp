@@ -114,6 +114,10 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
         return false;
     }
 
+    if (returns::IsRebuiltOfThisSession(*this, row, order->FrontID, order->SessionID)) {
+        return false;  // the live fill brings it, with the order's new state
+    }
+
     CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader();
     const int notice = row.Int(34);
     if (order->NoticeSequence < notice && order->OrderStatus != '0') {
