@@ -857,6 +857,8 @@ struct CSimExchange::SBook {
             o.traded = o.volume;
             o.status = 'c';
             o.noticeSequence = ++noticeCount;
+            // The order's new state, then the trade that carries it too.
+            out.reports.push_back(OrderReport(o, 16002, product.decimals).Join());
             out.reports.push_back(TradeReport(t, o, product.decimals).Join());
             account->trades.push_back(std::move(t));
         } else if (o.validity == '2') {

@@ -33,8 +33,9 @@
 // client then does that). A limit buy at
 // or above the ask, or a sell at or below the bid, and every market order,
 // fills at once and in full at the ask or the bid: the reports are the order
-// as accepted (16002) and the trade (16005), which carries the order's filled
-// state. Any other order rests (16002), unless it is immediate-or-cancel,
+// as accepted (16002), the order as filled (16002) and the trade (16005),
+// which carries the order's filled state with the same notice sequence as
+// the filled report. Any other order rests (16002), unless it is immediate-or-cancel,
 // which is cancelled at once (16004). A cancel of a resting order is
 // answered and reported (16004). The reports go to every open connection of
 // the user a few milliseconds after the answer, with the codes 1,000 lower as

@@ -415,7 +415,7 @@ TEST_F(SimExchangeTest, MarketSnapshotsAgreeOneByOneAndAll)
     EXPECT_EQ(std::atoi(At(unknown, 4).c_str()), SimError::UnknownInstrument);
 }
 
-TEST_F(SimExchangeTest, AMarketableOrderIsReportedAcceptedAndThenFilledByItsTrade)
+TEST_F(SimExchangeTest, AMarketableOrderIsReportedAcceptedThenFilledThenByItsTrade)
 {
     LogInTrader();
     const SSimInstrument cu = Instrument("cu2601");
@@ -434,6 +434,16 @@ TEST_F(SimExchangeTest, AMarketableOrderIsReportedAcceptedAndThenFilledByItsTrad
     // The client's own report from the answer says the same.
     ExpectSameAt(accepted, Rebuild(answer, InsertAnswerLayout()), std::begin(kOrderIdentity), std::end(kOrderIdentity));
 
+    // The order's new state comes before the trade.
+    const Fields filled = NextReportOn(kTrade);
+    EXPECT_EQ(At(filled, 3), "16002");
+    EXPECT_EQ(At(filled, 13), "c");
+    EXPECT_EQ(At(filled, 49), key);
+    EXPECT_EQ(At(filled, 23), "2");
+    EXPECT_EQ(At(filled, 25), "0");
+    EXPECT_GT(std::atoi(At(filled, 38).c_str()), std::atoi(At(accepted, 38).c_str()));
+    ExpectSameAt(filled, accepted, std::begin(kOrderIdentity), std::end(kOrderIdentity));
+
     const Fields trade = NextReportOn(kTrade);
     EXPECT_EQ(At(trade, 3), "16005");
     EXPECT_EQ(At(trade, 48), key);
@@ -450,7 +460,7 @@ TEST_F(SimExchangeTest, AMarketableOrderIsReportedAcceptedAndThenFilledByItsTrad
     EXPECT_EQ(At(trade, 11), "c");
     EXPECT_EQ(At(trade, 51), "2");
     EXPECT_EQ(At(trade, 22), "0");
-    EXPECT_GT(std::atoi(At(trade, 34).c_str()), std::atoi(At(accepted, 38).c_str()));
+    EXPECT_EQ(At(trade, 34), At(filled, 38)) << "one change of the order, told twice: the client tells it once";
 
     ASSERT_EQ(m_exchange.Trades(kUser).size(), 1u);
     ASSERT_EQ(m_exchange.Orders(kUser).size(), 1u);
@@ -478,9 +488,9 @@ TEST_F(SimExchangeTest, OrdersFillRestOrAreRefusedByPriceAndKind)
     SSimInstrument unknown = cu;
     unknown.instrument = "cu9999";
     const std::vector<SCase> cases = {
-        {"buy at the ask fills", cu, '0', cu.ask, 1, '0', '0', {"16002", "16005"}, 0},
-        {"sell at the bid fills", au, '1', au.bid, 3, '0', '0', {"16002", "16005"}, 0},
-        {"market buy fills", cu, '0', 0, 1, '1', '2', {"16002", "16005"}, 0},
+        {"buy at the ask fills", cu, '0', cu.ask, 1, '0', '0', {"16002", "16002", "16005"}, 0},
+        {"sell at the bid fills", au, '1', au.bid, 3, '0', '0', {"16002", "16002", "16005"}, 0},
+        {"market buy fills", cu, '0', 0, 1, '1', '2', {"16002", "16002", "16005"}, 0},
         {"buy below the ask rests", cu, '0', cu.last, 1, '0', '0', {"16002"}, 0},
         {"sell above the bid rests", au, '1', au.ask, 1, '0', '0', {"16002"}, 0},
         {"immediate or cancel that cannot trade is cancelled", cu, '0', cu.last, 1, '0', '2', {"16002", "16004"}, 0},
@@ -566,6 +576,7 @@ TEST_F(SimExchangeTest, AfterACutAndANewLoginTheQueriesGiveTheDayBack)
     const SSimInstrument cu = Instrument("cu2601");
     ASSERT_EQ(At(Ask(kTrade, InsertLine(kUser, cu, '0', cu.ask, 1, 1)), 3), "Y");
     const Fields filledAccepted = NextReportOn(kTrade);
+    const Fields filledReport = NextReportOn(kTrade);
     const Fields trade = NextReportOn(kTrade);
     ASSERT_EQ(At(Ask(kTrade, InsertLine(kUser, cu, '1', cu.upperLimit, 1, 2)), 3), "Y");
     const Fields resting = NextReportOn(kTrade);
@@ -593,6 +604,9 @@ TEST_F(SimExchangeTest, AfterACutAndANewLoginTheQueriesGiveTheDayBack)
     EXPECT_EQ(At(filled, 13), At(trade, 11));
     EXPECT_EQ(At(filled, 23), At(trade, 51));
     EXPECT_EQ(At(filled, 38), At(trade, 34));
+    ExpectSameAt(filledReport, filled, std::begin(kOrderIdentity), std::end(kOrderIdentity));
+    EXPECT_EQ(At(filled, 13), At(filledReport, 13));
+    EXPECT_EQ(At(filled, 38), At(filledReport, 38));
     EXPECT_TRUE(At(orders[0], 35).empty()) << "a plain order, not a combination";
     const Fields gone = Rebuild(orders[1], kOrderRowLayout);
     ExpectSameAt(cancelled, gone, std::begin(kOrderIdentity), std::end(kOrderIdentity));
