@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -178,6 +179,14 @@ void RunChild()
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_status["1"] == '3'; }));
         ASSERT_EQ(api->ReqOrderInsert(&fill, 3), 0);
         ASSERT_TRUE(spi.WaitFor([&] { return spi.m_tradesOf["2"] > 0; }));
+        // Told filled once, before its trade, however late the login's
+        // order query was answered.
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
+        const auto& lines = spi.m_lines;
+        const auto filled = std::find(lines.begin(), lines.end(), "order 2 0");
+        const auto trade = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l[0] == 't'; });
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "order 2 0"), 1);
+        EXPECT_LT(filled - lines.begin(), trade - lines.begin());
         return;
     }
 
@@ -381,6 +390,7 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
 INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
                          ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
                                            SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
+                                           SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"},
                                            SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
                                            SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"}),
                          [](const ::testing::TestParamInfo<SResumeCase>& param) {
@@ -402,15 +412,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain", true},
                       SResumeCase{2, false, false, true, "QuickWithANewSessionIsToldTheLastOldTrade", true}),
     [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
-
-// Held back: whether the second run hears the filled order again depends on
-// whether the first run's post-login order query was answered before or after
-// its orders (slow under ThreadSanitizer), which is under investigation.
-INSTANTIATE_TEST_SUITE_P(DISABLED_ResumeByTiming, FlowResumeRoad,
-                         ::testing::Values(SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"}),
-                         [](const ::testing::TestParamInfo<SResumeCase>& param) {
-                             return std::string(param.param.name);
-                         });
 
 // The application's run in a child process; it does nothing when it is not
 // started by the scenarios above.
