@@ -357,7 +357,7 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
         EXPECT_EQ(resume->Field(8), "0");
         EXPECT_EQ(resume->Field(9), "2,0") << "no public flow";
         if (c.stableText) {
-            EXPECT_EQ(resume->Field(10), "2,3") << "the flow file held the three reports";
+            EXPECT_EQ(resume->Field(10), "2,4") << "the flow file held the four reports";
         } else {
             EXPECT_EQ(resume->Field(10), "2,0") << "a new session starts a new flow";
         }
@@ -400,9 +400,9 @@ INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
 // With numbered flows the exchange sends again what the client has not seen
 // (and the last item it has), and the client tells the application by its
 // resume type: restart, everything of the day; resume, what the flow file
-// did not already hold (here nothing); quick, nothing old, except that with a
-// new session the last old report is where the new ones begin: when it is a
-// trade, its order's report is held back once and the trade itself is told.
+// did not already hold (here nothing); quick, nothing old (with a new session
+// the last old report, the trade, is where the new ones begin, and is held
+// back once as the first of them).
 INSTANTIATE_TEST_SUITE_P(
     NumberedFlows, FlowResumeRoad,
     ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll", true},
@@ -410,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew", true},
                       SResumeCase{0, false, true, true, "RestartWithANewSessionIsToldTheDayAgain", true},
                       SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain", true},
-                      SResumeCase{2, false, false, true, "QuickWithANewSessionIsToldTheLastOldTrade", true}),
+                      SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld", true}),
     [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
 
 // The application's run in a child process; it does nothing when it is not
