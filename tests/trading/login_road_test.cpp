@@ -187,6 +187,9 @@ TEST_F(LoginRoad, ALoginCutWhileTheReferenceDataLoadsIsNotReportedAsLoggedIn)
         EXPECT_FALSE(m_spi.hadRecord);
         EXPECT_EQ(m_spi.loginRequestId, 71);
     }
+    // The cut is told as a disconnection, and the front is found again
+    // before the next login can be sent.
+    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.disconnected > 0 && m_spi.connected > 1; }));
     ASSERT_TRUE(LogIn(72));
     std::lock_guard<std::mutex> lock(m_spi.mutex);
     EXPECT_EQ(m_spi.errorId, 0) << m_spi.errorMsg;
