@@ -29,7 +29,7 @@ public:
     int ReqCnd6074(OrvantisAPI::COVReqCnd6074Field* pReqCnd6074, int nRequestID) override;
 
 private:
-    [[maybe_unused]] CTraderApiImpl& m_owner;
+    CTraderApiImpl& m_owner;
 };
 
 }  // namespace ov

@@ -35,7 +35,7 @@ public:
     int ReqOption6268(OrvantisAPI::COVCndKeyField* pCndKey, int nRequestID) override;
 
 private:
-    [[maybe_unused]] CTraderApiImpl& m_owner;
+    CTraderApiImpl& m_owner;
 };
 
 }  // namespace ov

@@ -39,6 +39,7 @@ struct SOutgoing {
     int errorId = 0;
     const char* errorMsg = "";
     std::optional<SLineFault> fault;  // why a line was not sent
+    bool keepRecord = true;           // the message carries a copy of the request record
 };
 
 // The line of a request queue, or NotSent with the writer's fault.
@@ -75,6 +76,21 @@ inline SOutgoing NotSent()
     return SOutgoing{};
 }
 
+// The call log of the requests that write no line (the conditional-order
+// and option interfaces, most Xtr requests): a NULL record is refused
+// without a trace.
+template <typename Record>
+void NoCallLog(const Record* /*record*/, int /*nRequestID*/)
+{}
+
+// A request whose message carries no copy of its record: nothing on its
+// road reads one.
+inline SOutgoing Unkept(SOutgoing out)
+{
+    out.keepRecord = false;
+    return out;
+}
+
 // encode() runs only for a non-NULL record, before the record is copied, so
 // that the copy holds what encode() may have normalised in it. `name` is the
 // request's operation, for the API log. Returns -1 for a NULL record or
@@ -100,7 +116,8 @@ int Submit(CTraderApiImpl& api, const char* name, void (*log)(const Record*, int
     if (out.kind == SOutgoing::EKind::NotSent) {
         return -1;
     }
-    SOVFMsgField msg = api.NewMessage(out.funcNo, nRequestID, isLast, record);
+    SOVFMsgField msg = out.keepRecord ? api.NewMessage(out.funcNo, nRequestID, isLast, record)
+                                      : api.NewMessage(out.funcNo, nRequestID, isLast);
     SetText(msg.Text, out.text);
     if (out.kind == SOutgoing::EKind::LocalAnswer) {
         msg.RspInfo.ErrorID = out.errorId;

@@ -17,6 +17,7 @@
 #include "protocol/call_log.h"
 #include "protocol/func_no.h"
 #include "protocol/row_reader.h"
+#include "trading/request_context.h"
 #include "trading/request_submit.h"
 #include "trading/trader_api_impl.h"
 
@@ -27,20 +28,6 @@ using namespace OrvantisAPI;
 namespace {
 
 constexpr int kOrderRefError = 15;
-
-// Words of the instance block that the login on a worker thread rewrites.
-int32_t Load(int32_t& word)
-{
-    return std::atomic_ref<int32_t>(word).load();
-}
-
-std::string Cut(std::string text, size_t width)
-{
-    if (text.size() > width) {
-        text.resize(width);
-    }
-    return text;
-}
 
 // Removes blanks at both ends of a reference, in the caller's record, and
 // returns its number (0 for a text without digits).
@@ -89,83 +76,6 @@ std::optional<SCombination> Combination(std::string_view instrument)
     comb.leg1 = list.GetAt(1);
     return comb;
 }
-
-// The look-ups and per-instance values that the request lines share. The
-// look-up results are cut to the widths the gateway accepts; an unknown
-// key gives an empty field.
-class CContext {
-public:
-    explicit CContext(CTraderApiImpl& api) : m_dm(api.DataMgr()), m_info(api.Info()), m_login(m_dm.LoginInfo()) {}
-
-    [[nodiscard]] const SLoginInfo& Login() const { return m_login; }
-
-    template <typename Broker, typename Customer>
-    void Head(CLineWriter& line, const Broker& broker, const Customer& customer) const
-    {
-        ov::Head(line, broker, m_login, customer);
-    }
-
-    template <size_t N>
-    std::string ExchCode(const char (&instrumentID)[N]) const
-    {
-        return Cut(m_dm.GetInstrumentExchangeCode(std::string(FieldView(instrumentID)).c_str()), 8);
-    }
-    template <size_t N>
-    std::string ExchCodeOf(const char (&exchangeID)[N]) const
-    {
-        return Cut(m_dm.GetExchangeCodeByID(std::string(FieldView(exchangeID)).c_str()), 8);
-    }
-    std::string ExchNo(const std::string& exchangeCode) const
-    {
-        return Cut(m_dm.GetExchangeNoByCode(exchangeCode.c_str()), 20);
-    }
-    // The hedge flag is looked up as the application gave it.
-    std::string ClientCode(const std::string& exchangeCode, char hedgeFlag) const
-    {
-        return Cut(m_dm.GetClientID(exchangeCode.c_str(), hedgeFlag), 10);
-    }
-
-    // In system mode 3 the gateway takes the interface's hedge codes as they are.
-    [[nodiscard]] char Hedge(char code) const
-    {
-        return Load(m_info.SysMode) == 3 ? code : ConvertCode(code, Dict::HedgeOut);
-    }
-
-    // "front#session#reference": the order's key as the gateway hands it back.
-    template <size_t N>
-    std::string OrderKey(const char (&ref)[N]) const
-    {
-        return std::to_string(Load(m_info.FrontNo)) + "#" + std::to_string(Load(m_info.SessionNo)) + "#" +
-               std::string(FieldView(ref));
-    }
-
-    // The login's product text without its "other#".
-    [[nodiscard]] std::string ProductName() const
-    {
-        std::string_view product = FieldView(m_login.ProductInfo);
-        constexpr std::string_view prefix = "other#";
-        if (product.substr(0, prefix.size()) == prefix) {
-            product.remove_prefix(prefix.size());
-        }
-        return std::string(product);
-    }
-
-    // References of a session only grow: an order, exercise or quote whose
-    // reference is not above every one the session already used would be
-    // confused with it when its returns come back.
-    [[nodiscard]] bool IsNewOrderRef(int ref) const
-    {
-        return ref > m_dm.GetMaxOrderRef(Load(m_info.FrontNo), Load(m_info.SessionNo));
-    }
-
-    [[nodiscard]] int SessionNo() const { return Load(m_info.SessionNo); }
-    [[nodiscard]] CTraderDataMgr& DataMgr() const { return m_dm; }
-
-private:
-    CTraderDataMgr& m_dm;
-    SApiInstanceInfo& m_info;
-    const SLoginInfo m_login;
-};
 
 SOutgoing RefuseOrderRef(int funcNo)
 {

@@ -29,11 +29,6 @@ constexpr int kMaxBulkKeys = static_cast<int>(sizeof(COVBulkCancelOrderField::Ke
 // A field of a bulk cancel carries the entries of up to five orders.
 constexpr int kBulkKeysPerField = 5;
 
-// Most Xtr requests leave no line in the call log.
-template <typename Record>
-void NoCallLog(const Record* /*record*/, int /*nRequestID*/)
-{}
-
 std::string Cut(std::string text, size_t width)
 {
     if (text.size() > width) {
