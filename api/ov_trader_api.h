@@ -551,7 +551,7 @@ public:
     virtual int ReqQryOVExecOrder(COVQryOVExecOrderField* pQryOVExecOrder, int nRequestID) = 0;
 
     // Exercise order whose kind CloseFlag '1' to '4' selects (gateway
-    // function 6251); another CloseFlag gets no callback.  Failure:
+    // function 6251); one with another CloseFlag is answered as kind '3'.  Failure:
     // OnRspOVExecOrderInsert.  Success is a push: OnRtnExecOrder.
     virtual int ReqOVExecOrderInsert(CQarelFtdcInputExecOrderField* pInputExecOrder, int nRequestID) = 0;
 
