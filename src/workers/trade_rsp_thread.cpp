@@ -11,6 +11,7 @@
 #include "foundation/text_util.h"
 #include "protocol/call_log.h"
 #include "workers/answer_frame.h"
+#include "workers/cnd_order_fields.h"
 #include "workers/push_line.h"
 
 namespace ov {
@@ -347,65 +348,16 @@ void CndAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& /*queu
     CallAnswer<Callback>(instance.Callbacks(), &record, info, msg.RequestID, msg.IsLast != 0);
 }
 
+// The order records of the conditional-order answers, as the query rows
+// have them one field further right.
 void Fill6077(const CAnswerRow& a, COVCnd6077OrderField& out)
 {
-    Set(out.BrokerID, a.LoginBroker());
-    Set(out.InvestorID, a.LoginUser());
-    out.CndOrderNo = a.Int(4);
-    Set(out.Text1, a[5]);
-    Set(out.ExchangeID, a.Exchange(6));
-    Set(out.InstrumentID, a[8]);
-    out.OrderStatus = a.IsBlank(9) ? 'b' : a.Code(9, Dict::OrderStatusIn);
-    out.OffsetFlag = a.Code(10, Dict::OffsetIn);
-    out.HedgeFlag = a.Code(11, Dict::HedgeIn);
-    out.Direction = a.Code(12, Dict::DirectionIn);
-    out.Price1 = a.Double(13);
-    out.Volume = a.Int(14);
-    Set(out.Text2, a[15]);
-    Set(out.Text3, a[17]);
-    Set(out.Text4, a[18]);
-    Set(out.Text5, a[19]);
-    out.Code1 = CTraderDataMgr::MapCondOrderStatus(a.Char(22), a.Char(10));
-    Set(out.Text6, a[23]);
-    out.Code2 = a.Char(26);
-    out.Number1 = a.Int(40);
-    out.Code3 = a.Char(41);
-    Set(out.Text7, a[42]);
-    Set(out.Text8, a[43]);
-    Set(out.Text9, a[44]);
+    FillCnd6077Order(a, kTradeAnswerShift, out);
 }
 
 void Fill6073(const CAnswerRow& a, COVCnd6073OrderField& out)
 {
-    Set(out.BrokerID, a.LoginBroker());
-    Set(out.InvestorID, a[6]);
-    out.CndOrderNo = a.Int(4);
-    Set(out.Text1, a[5]);
-    Set(out.InstrumentID, a[7]);
-    Set(out.Text2, a[8]);
-    out.Price1 = a.Double(9);
-    out.Price2 = a.Double(10);
-    out.Code1 = a.Char(13);
-    out.Price3 = a.Double(14);
-    out.Price4 = a.Double(15);
-    Set(out.Text3, a[16]);
-    Set(out.Text4, a[17]);
-    Set(out.Text5, a[18]);
-    out.Code2 = a.Char(19);
-    out.Number1 = a.Int(20);
-    Set(out.ExchangeID, a.Exchange(22));
-    Set(out.Text6, a[24]);
-    Set(out.Text7, a[25]);
-    out.OffsetFlag = a.Code(27, Dict::OffsetIn);
-    out.HedgeFlag = a.Code(28, Dict::HedgeIn);
-    out.Direction = a.Code(26, Dict::DirectionIn);
-    out.Price5 = a.Double(30);
-    out.Volume = a.Int(29);
-    out.Code3 = a.Char(31);
-    Set(out.Text8, a[23]);
-    out.Code4 = a.Char(33);
-    out.Price6 = a.Double(35);
-    out.Price7 = a.Double(36);
+    FillCnd6073Order(a, kTradeAnswerShift, out);
 }
 
 // The key answers: the conditional order's number from answer field k.
