@@ -1,0 +1,453 @@
+// A world for the extension interfaces, through the public interface: the
+// simulated exchange on loopback, one trader instance logged in with the
+// conditional-order and option extensions loaded, recorders that keep every
+// callback with a copy of its record, and the call-log lines.
+//
+// A request case reads as: script the gateway's answer, send, look at the
+// line that reached the gateway field by field, and look at the callback.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "OVTradeAPI.h"
+#include "platform/module.h"
+#include "protocol/call_log.h"
+#include "sim/sim_exchange.h"
+#include "sim/sim_gateway.h"
+
+namespace extworld {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+// ------------------------------------------------------------ answer values
+
+// Every field of a scripted answer holds a value of its own: field k holds
+// V(k), which reads as the text V(k), the integer I(k) and the decimal D(k),
+// unless a case sets another value for a code or a look-up.
+inline std::string V(int k)
+{
+    return std::to_string(k * 100 + 7) + ".25";
+}
+inline int I(int k)
+{
+    return k * 100 + 7;
+}
+inline double D(int k)
+{
+    return k * 100 + 7.25;
+}
+
+using Set = std::map<int, std::string>;
+
+// Fields first..last joined, each ending with '|'.
+inline std::string Fields(int first, int last, const Set& set = {})
+{
+    std::string text;
+    for (int k = first; k <= last; ++k) {
+        const auto it = set.find(k);
+        text += it != set.end() ? it->second : V(k);
+        text += '|';
+    }
+    return text;
+}
+// A record line of a rows answer: its values from field 3 on.
+inline std::string Row(int last, const Set& set = {})
+{
+    return Fields(3, last, set);
+}
+// A single or trade answer: "Y" in field 3, its values from field 4 on.
+inline std::string Single(int last, const Set& set = {})
+{
+    return "Y|" + Fields(4, last, set);
+}
+
+// ------------------------------------------------------------- callbacks
+
+// One callback as the application saw it.
+struct SCall {
+    std::string name;
+    bool hasRecord = false;
+    std::string record;  // the record's bytes
+    int errorId = 0;
+    std::string errorMsg;
+    int requestId = -1;  // -1 for a push
+    bool last = false;
+
+    template <class T>
+    [[nodiscard]] T As() const
+    {
+        T r{};
+        std::memcpy(&r, record.data(), std::min(sizeof r, record.size()));
+        return r;
+    }
+};
+
+class CCalls {
+public:
+    template <class T>
+    void Answer(const char* name, const T* p, const CQarelFtdcRspInfoField* info, int id, bool last)
+    {
+        SCall c;
+        c.name = name;
+        if (p != nullptr) {
+            c.hasRecord = true;
+            c.record.assign(reinterpret_cast<const char*>(p), sizeof(T));
+        }
+        if (info != nullptr) {
+            c.errorId = info->ErrorID;
+            c.errorMsg = info->ErrorMsg;
+        }
+        c.requestId = id;
+        c.last = last;
+        Add(std::move(c));
+    }
+    template <class T>
+    void Push(const char* name, const T* p)
+    {
+        Answer(name, p, nullptr, -1, true);
+    }
+
+    // The calls for a request ID once there are `count` of them (or what
+    // came within the limit).
+    std::vector<SCall> Wait(int requestId, size_t count, std::chrono::milliseconds limit = 20s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, limit, [&] { return Of(requestId).size() >= count; });
+        return Of(requestId);
+    }
+    // Every call for a request ID so far.
+    std::vector<SCall> Now(int requestId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return Of(requestId);
+    }
+
+private:
+    void Add(SCall c)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_calls.push_back(std::move(c));
+        m_changed.notify_all();
+    }
+    std::vector<SCall> Of(int requestId) const
+    {
+        std::vector<SCall> out;
+        for (const auto& c : m_calls) {
+            if (c.requestId == requestId) {
+                out.push_back(c);
+            }
+        }
+        return out;
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<SCall> m_calls;
+};
+
+#define EXT_ANSWER(Name, Record)                                                   \
+    void Name(Record* p, CQarelFtdcRspInfoField* info, int id, bool last) override \
+    {                                                                              \
+        m_calls.Answer(#Name, p, info, id, last);                                  \
+    }
+
+class CCndRecorder final : public COVCndSpi {
+public:
+    explicit CCndRecorder(CCalls& calls) : m_calls(calls) {}
+    EXT_ANSWER(OnRspCnd6077, COVCnd6077OrderField)
+    EXT_ANSWER(OnRspCnd6078, COVCnd6077OrderField)
+    EXT_ANSWER(OnRspCnd6079, COVCnd6077OrderField)
+    EXT_ANSWER(OnRspCnd6081, COVCnd6077OrderField)
+    EXT_ANSWER(OnRspCnd6080, COVCndKeyField)
+    EXT_ANSWER(OnRspCnd6083, COVCndKeyField)
+    EXT_ANSWER(OnRspCnd6073, COVCnd6073OrderField)
+    EXT_ANSWER(OnRspCnd6075, COVCnd6073OrderField)
+    EXT_ANSWER(OnRspCnd6076, COVCndKeyField)
+    EXT_ANSWER(OnRspCnd6074, COVCnd6073OrderField)
+    void OnRtnCndNotice(COVCndNoticeField* p) override { m_calls.Push("OnRtnCndNotice", p); }
+    void OnRtnCndOrderNotice(COVCndOrderNoticeField* p) override { m_calls.Push("OnRtnCndOrderNotice", p); }
+    void OnRtnCndZSZYNotice(COVCndZSZYNoticeField* p) override { m_calls.Push("OnRtnCndZSZYNotice", p); }
+
+private:
+    CCalls& m_calls;
+};
+
+class COptionRecorder final : public COVOptionSpi {
+public:
+    explicit COptionRecorder(CCalls& calls) : m_calls(calls) {}
+    EXT_ANSWER(OnRspQryOVExecOrder, COVExecOrderField)
+    EXT_ANSWER(OnRspOVExecOrderInsert, CQarelFtdcInputExecOrderField)
+    EXT_ANSWER(OnRspQryExecOrderVolume, COVExecOrderVolumeField)
+    EXT_ANSWER(OnRspOption6256, COVRspOption6256Field)
+    EXT_ANSWER(OnRspOption6258, COVRspOption6258Field)
+    EXT_ANSWER(OnRspOption6260, COVRspOption6260Field)
+    EXT_ANSWER(OnRspOption6261, COVRspOption6261Field)
+    EXT_ANSWER(OnRspOption6262, COVRspOption6262Field)
+    EXT_ANSWER(OnRspOption6162, COVRspOption6162Field)
+    EXT_ANSWER(OnRspOption6161, COVRspOption6161Field)
+    EXT_ANSWER(OnRspOption6163, COVRspOption6163Field)
+    EXT_ANSWER(OnRspOption6263, COVRspOption6263Field)
+    EXT_ANSWER(OnRspOption6264, COVRspOption6264Field)
+    EXT_ANSWER(OnRspOption6266, COVRspOption6266Field)
+    EXT_ANSWER(OnRspOption6267, COVRspOption6267Field)
+    EXT_ANSWER(OnRspOption6268, COVCndKeyField)
+
+private:
+    CCalls& m_calls;
+};
+
+#undef EXT_ANSWER
+
+// The trader callbacks that these tests look at.
+class CTraderRecorder final : public CQarelFtdcTraderSpi {
+public:
+    explicit CTraderRecorder(CCalls& calls) : m_calls(calls) {}
+    void OnFrontConnected() override { Bump(m_connected); }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_loginError = info != nullptr ? info->ErrorID : -999;
+        if (p != nullptr) {
+            m_login = *p;
+        }
+        ++m_logins;
+        m_changed.notify_all();
+    }
+    void OnRtnExecOrder(CQarelFtdcExecOrderField* p) override { m_calls.Push("OnRtnExecOrder", p); }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_connected = 0;
+    int m_logins = 0;
+    int m_loginError = -1;
+    CQarelFtdcRspUserLoginField m_login{};
+
+private:
+    void Bump(int& counter)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        ++counter;
+        m_changed.notify_all();
+    }
+    CCalls& m_calls;
+};
+
+// ------------------------------------------------------------- call log
+
+// The call-log lines of the test, from every thread.
+class CLogLines {
+public:
+    static CLogLines& Get()
+    {
+        static CLogLines lines;
+        return lines;
+    }
+    static void Sink(int /*level*/, const char* line)
+    {
+        CLogLines& self = Get();
+        std::lock_guard<std::mutex> lock(self.m_mutex);
+        self.m_lines.emplace_back(line);
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lines.clear();
+    }
+    // The lines that begin with `head`.
+    std::vector<std::string> Starting(const std::string& head)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::string> out;
+        for (const auto& l : m_lines) {
+            if (l.rfind(head, 0) == 0) {
+                out.push_back(l);
+            }
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+};
+
+// ------------------------------------------------------------- the world
+
+// What a case expects of the line that reached the gateway: fields from 4
+// on ("" for an empty field; every later field is empty).
+using Fields4 = std::vector<std::string>;
+
+class ExtWorld : public ::testing::Test {
+protected:
+    static constexpr const char* kBroker = "9999";
+    static constexpr const char* kUser = "10001";
+    static constexpr const char* kPassword = "123456";
+    static constexpr const char* kProduct = "other#demo";
+    static constexpr int kLoginId = 1;
+
+    static void SetUpTestSuite()
+    {
+        std::ofstream(ovplat::ExecutableDirectory() + "OVInterM.ini")
+            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+    }
+
+    // The front's parameters, for a test that wants another system mode.
+    void SetFrontParameters(const std::string& parameters)
+    {
+        m_sim.Answer(9901, "Y|1||||SIMFRONT|" + parameters + "|");
+    }
+
+    void SetUp() override
+    {
+        m_dir = fs::path(::testing::TempDir()) / ("ov_ext_world_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
+        CLogLines::Get().Clear();
+        ov::CTraderLog::SetSink(&CLogLines::Sink);
+    }
+
+    void TearDown() override
+    {
+        for (CQarelFtdcTraderApi* api : m_apis) {
+            api->Release();
+        }
+        m_apis.clear();
+        ov::CTraderLog::SetSink(nullptr);
+        m_sim.Stop();
+        fs::remove_all(m_dir);
+    }
+
+    // Starts the gateway, logs the user in and loads both extensions.
+    void LogIn(bool loadExtensions = true)
+    {
+        ASSERT_TRUE(m_sim.Start());
+        std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
+        m_api = Start(m_trader, kUser);
+        ASSERT_NE(m_api, nullptr);
+        const auto login = m_sim.WaitForLine(
+            [](const ovsim::SEvent& e) { return e.function == 6011 && e.Field(2) == std::to_string(kLoginId); });
+        ASSERT_TRUE(login.has_value());
+        m_tradeConnection = login->connection;
+        // The queries that follow a login have been answered once the last
+        // of them, the combined positions, reaches the gateway: what a test
+        // scripts from now on is for its own requests.
+        ASSERT_TRUE(m_sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6036; }).has_value());
+        if (loadExtensions) {
+            m_cndApi = static_cast<COVCndApi*>(m_api->LoadExtApi(&m_cndSpi, 0));
+            m_optionApi = static_cast<COVOptionApi*>(m_api->LoadExtApi(&m_optionSpi, 1));
+            ASSERT_NE(m_cndApi, nullptr);
+            ASSERT_NE(m_optionApi, nullptr);
+        }
+    }
+
+    // A logged-in instance of `user`, released by TearDown.
+    CQarelFtdcTraderApi* Start(CTraderRecorder& spi, const char* user)
+    {
+        const std::string path = m_dir.string() + "/";
+        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        EXPECT_NE(api, nullptr);
+        if (api == nullptr) {
+            return nullptr;
+        }
+        m_apis.push_back(api);
+        api->RegisterSpi(&spi);
+        api->RegisterFront(m_front);
+        api->SubscribePrivateTopic(0);
+        api->SubscribePublicTopic(0);
+        api->Init();
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+        CQarelFtdcReqUserLoginField req{};
+        std::strcpy(req.BrokerID, kBroker);
+        std::strcpy(req.UserID, user);
+        std::strcpy(req.Password, kPassword);
+        std::strcpy(req.ClientProductInfo, "demo");
+        EXPECT_EQ(api->ReqUserLogin(&req, kLoginId), 0);
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > 0; })) << "login answered";
+        EXPECT_EQ(spi.m_loginError, 0);
+        return api;
+    }
+
+    // The order key that an exercise of reference `ref` sends.
+    std::string OrderKey(const char* ref) const
+    {
+        return std::to_string(m_trader.m_login.FrontID) + "#" + std::to_string(m_trader.m_login.SessionID) + "#" + ref;
+    }
+
+    // The request line with this ID and function, once it reached the gateway.
+    std::optional<ovsim::SEvent> LineOf(int requestId, int function)
+    {
+        return m_sim.WaitForLine(
+            [=](const ovsim::SEvent& e) { return e.function == function && e.Field(2) == std::to_string(requestId); });
+    }
+
+    // Checks a received line: its request ID, function, connection (the
+    // trade connection or another) and fields from 4 on.
+    void ExpectLine(const ovsim::SEvent& line, int requestId, int function, bool onTradeConnection,
+                    const Fields4& fields)
+    {
+        EXPECT_EQ(line.Field(2), std::to_string(requestId));
+        EXPECT_EQ(line.function, function);
+        EXPECT_EQ(line.connection == m_tradeConnection, onTradeConnection) << line.text;
+        const size_t end = std::max(line.fields.size(), fields.size() + 4);
+        for (size_t i = 4; i < end; ++i) {
+            const std::string expected = i - 4 < fields.size() ? fields[i - 4] : "";
+            EXPECT_EQ(line.Field(i), expected) << "field " << i << " of " << line.text;
+        }
+    }
+
+    ovsim::CSimGateway m_sim;
+    std::unique_ptr<ovsim::CSimExchange> m_exchange;
+    fs::path m_dir;
+    char m_front[64] = {};
+    CCalls m_calls;
+    CTraderRecorder m_trader{m_calls};
+    CCndRecorder m_cndSpi{m_calls};
+    COptionRecorder m_optionSpi{m_calls};
+    std::vector<CQarelFtdcTraderApi*> m_apis;
+    CQarelFtdcTraderApi* m_api = nullptr;
+    COVCndApi* m_cndApi = nullptr;
+    COVOptionApi* m_optionApi = nullptr;
+    int m_tradeConnection = -1;
+};
+
+// One request and its answer: what is sent, what the gateway must see, what
+// it answers, and what the application must be told.
+struct SCase {
+    const char* name;
+    int requestId;
+    std::function<int()> send;
+    int function;  // field 3 of the line
+    bool trade;    // on the trade connection, else on the query connection
+    Fields4 fields;
+    ovsim::SReply reply;
+    const char* callback;
+    std::function<void(const SCall&)> check;
+};
+
+}  // namespace extworld
