@@ -272,16 +272,31 @@ public:
         CLogLines& self = Get();
         std::lock_guard<std::mutex> lock(self.m_mutex);
         self.m_lines.emplace_back(line);
+        self.m_changed.notify_all();
     }
     void Clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_lines.clear();
     }
-    // The lines that begin with `head`.
+    // The lines so far that begin with `head`.
     std::vector<std::string> Starting(const std::string& head)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        return Of(head);
+    }
+    // The same, once there are `count` of them (a callback's line follows
+    // the callback) or the limit is up.
+    std::vector<std::string> Wait(const std::string& head, size_t count, std::chrono::milliseconds limit = 20s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, limit, [&] { return Of(head).size() >= count; });
+        return Of(head);
+    }
+
+private:
+    std::vector<std::string> Of(const std::string& head) const
+    {
         std::vector<std::string> out;
         for (const auto& l : m_lines) {
             if (l.rfind(head, 0) == 0) {
@@ -291,8 +306,8 @@ public:
         return out;
     }
 
-private:
     std::mutex m_mutex;
+    std::condition_variable m_changed;
     std::vector<std::string> m_lines;
 };
 

@@ -543,7 +543,7 @@ TEST_F(OptionRoad, AnExerciseIsSentByItsCloseFlagAndReportedByItsReturn)
         const auto copy = calls[0].As<CQarelFtdcInputExecOrderField>();
         EXPECT_EQ(std::memcmp(&copy, &r, sizeof r), 0) << "the request as it was sent";
     }
-    EXPECT_EQ(CLogLines::Get().Starting("ErrorOnRspOVExecOrderInsert$").size(), 4u);
+    EXPECT_EQ(CLogLines::Get().Wait("ErrorOnRspOVExecOrderInsert$", 4).size(), 4u);
 
     // An accepted exercise is reported by its return.
     m_sim.ScriptOnce(6251, ovsim::SReply{Single(34, {{7, "cu2601"}}), {}, {}});
@@ -641,7 +641,7 @@ TEST_F(OptionRoad, SystemMode3)
     EXPECT_EQ(v.Volume1, I(10));
     EXPECT_STREQ(v.UnderlyingInstrumentID, "");
     EXPECT_EQ(v.Volume2, 0);
-    EXPECT_EQ(CLogLines::Get().Starting("CTraderLog::OnRspQryExecOrderVolume_Log:$901|true|").size(), 1u);
+    EXPECT_EQ(CLogLines::Get().Wait("CTraderLog::OnRspQryExecOrderVolume_Log:$901|true|", 1).size(), 1u);
 
     // The exercise order query sends the hedge flag as it is and reads it so.
     m_sim.ScriptOnce(6257, ovsim::SReply::Rows({Row(37, {{8, "3"}})}));
