@@ -36,7 +36,7 @@ bool CReceiveThread::Notify(int command, bool cancelSocket)
 {
     std::lock_guard<std::mutex> serial(m_notifyLock);
     std::unique_lock<std::mutex> lock(m_mutex);
-    if (!IsStarted() || IsFinished()) {
+    if (!IsStarted() || IsFinished() || m_ended) {
         return false;
     }
     m_command = command;
@@ -47,7 +47,7 @@ bool CReceiveThread::Notify(int command, bool cancelSocket)
     if (cancelSocket) {
         m_conn->m_socket.Cancel();
     }
-    m_acked.wait(lock, [this] { return m_ackGiven || IsFinished(); });
+    m_acked.wait(lock, [this] { return m_ackGiven || m_ended || IsFinished(); });
     return m_ackGiven;
 }
 
@@ -93,6 +93,7 @@ void CReceiveThread::Run()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ackGiven = true;  // the exit command is acknowledged by ending
+        m_ended = true;
     }
     m_acked.notify_all();
 }

@@ -66,6 +66,9 @@ private:
     int m_command = Idle;
     bool m_pending = false;
     bool m_ackGiven = false;
+    // Set when Run has ended, before the thread's own finished flag: a
+    // command given after it is not waited for, since no one will take it.
+    bool m_ended = false;
     CFrameAssembler m_assembler;
     char m_message[8193] = {};
 };
