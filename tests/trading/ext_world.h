@@ -327,8 +327,14 @@ protected:
 
     static void SetUpTestSuite()
     {
-        std::ofstream(ovplat::ExecutableDirectory() + "OVInterM.ini")
+        // The library reads its settings beside the program that loads it.
+        // Other test programs write the same file: it is replaced whole, so
+        // that no reader sees it half written.
+        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
+        const std::string scratch = target + "." + std::to_string(::getpid());
+        std::ofstream(scratch)
             << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
+        fs::rename(scratch, target);
     }
 
     // The front's parameters, for a test that wants another system mode.
