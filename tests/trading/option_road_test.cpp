@@ -613,6 +613,28 @@ TEST_F(OptionRoad, RowsCarryTheLastFlagAndFailuresComeWithoutARecord)
     EXPECT_EQ(m_optionApi->ReqOption6261(nullptr, 805), -1);
 }
 
+TEST_F(OptionRoad, TheLatestCallbackObjectOfAKindReceivesTheAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(LogIn());
+    CCalls later;
+    COptionRecorder second(later);
+    EXPECT_EQ(m_api->LoadExtApi(&second, 1), m_optionApi) << "the same interface";
+    EXPECT_EQ(m_api->LoadExtApi(nullptr, 1), nullptr);
+    EXPECT_EQ(m_api->LoadExtApi(&second, 3), nullptr);
+    auto r = WithInvestor<COVReqOption6261Field>();
+    m_sim.ScriptOnce(6261, ovsim::SReply::Rows({Row(6)}));
+    ASSERT_EQ(m_optionApi->ReqOption6261(&r, 811), 0);
+    const auto calls = later.Wait(811, 1);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].name, "OnRspOption6261");
+    EXPECT_TRUE(m_calls.Now(811).empty()) << "the first callback object hears nothing more";
+    // Released before `second` goes.
+    for (CQarelFtdcTraderApi* api : m_apis) {
+        api->Release();
+    }
+    m_apis.clear();
+}
+
 // In system mode 3 the gateway takes the interface's hedge codes as they
 // are, the volume of an underlying instrument has a function of its own,
 // and conditional orders still translate their hedge code.
