@@ -271,20 +271,7 @@ TEST_F(CndRoad, EachTradeRequestGoesOutAsItsLineSaysAndIsAnsweredAtItsOwnCallbac
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     for (const SCase& c : Cases()) {
-        SCOPED_TRACE(c.name);
-        m_sim.ScriptOnce(c.function, c.reply);
-        ASSERT_EQ(c.send(), 0);
-        const auto line = LineOf(c.requestId, c.function);
-        ASSERT_TRUE(line.has_value());
-        ExpectLine(*line, c.requestId, c.function, c.trade, c.fields);
-        const auto calls = m_calls.Wait(c.requestId, 1);
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].name, c.callback);
-        EXPECT_EQ(calls[0].errorId, 0);
-        ASSERT_TRUE(calls[0].hasRecord);
-        if (c.check) {
-            c.check(calls[0]);
-        }
+        ASSERT_NO_FATAL_FAILURE(Run(c));
     }
     EXPECT_TRUE(CLogLines::Get().Starting("CTraderLog::ReqCnd").empty()) << "no call-log line";
 }

@@ -317,6 +317,20 @@ private:
 // on ("" for an empty field; every later field is empty).
 using Fields4 = std::vector<std::string>;
 
+// One request and its answer: what is sent, what the gateway must see, what
+// it answers, and what the application must be told.
+struct SCase {
+    const char* name;
+    int requestId;
+    std::function<int()> send;
+    int function;  // field 3 of the line
+    bool trade;    // on the trade connection, else on the query connection
+    Fields4 fields;
+    ovsim::SReply reply;
+    const char* callback;
+    std::function<void(const SCall&)> check;
+};
+
 class ExtWorld : public ::testing::Test {
 protected:
     static constexpr const char* kBroker = "9999";
@@ -442,6 +456,27 @@ protected:
         }
     }
 
+    // Scripts the case's answer, sends it and checks its line and its one
+    // callback: no error, a record, the last flag.
+    void Run(const SCase& c)
+    {
+        SCOPED_TRACE(c.name);
+        m_sim.ScriptOnce(c.function, c.reply);
+        ASSERT_EQ(c.send(), 0);
+        const auto line = LineOf(c.requestId, c.function);
+        ASSERT_TRUE(line.has_value());
+        ExpectLine(*line, c.requestId, c.function, c.trade, c.fields);
+        const auto calls = m_calls.Wait(c.requestId, 1);
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].name, c.callback);
+        EXPECT_EQ(calls[0].errorId, 0);
+        EXPECT_TRUE(calls[0].last);
+        ASSERT_TRUE(calls[0].hasRecord);
+        if (c.check) {
+            c.check(calls[0]);
+        }
+    }
+
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
     fs::path m_dir;
@@ -455,20 +490,6 @@ protected:
     COVCndApi* m_cndApi = nullptr;
     COVOptionApi* m_optionApi = nullptr;
     int m_tradeConnection = -1;
-};
-
-// One request and its answer: what is sent, what the gateway must see, what
-// it answers, and what the application must be told.
-struct SCase {
-    const char* name;
-    int requestId;
-    std::function<int()> send;
-    int function;  // field 3 of the line
-    bool trade;    // on the trade connection, else on the query connection
-    Fields4 fields;
-    ovsim::SReply reply;
-    const char* callback;
-    std::function<void(const SCall&)> check;
 };
 
 }  // namespace extworld

@@ -481,19 +481,7 @@ TEST_F(OptionRoad, EachRequestGoesOutAsItsLineSaysAndIsAnsweredAtItsOwnCallback)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
     for (const SCase& c : QueryCases()) {
-        SCOPED_TRACE(c.name);
-        m_sim.ScriptOnce(c.function, c.reply);
-        ASSERT_EQ(c.send(), 0);
-        const auto line = LineOf(c.requestId, c.function);
-        ASSERT_TRUE(line.has_value());
-        ExpectLine(*line, c.requestId, c.function, c.trade, c.fields);
-        const auto calls = m_calls.Wait(c.requestId, 1);
-        ASSERT_EQ(calls.size(), 1u);
-        EXPECT_EQ(calls[0].name, c.callback);
-        EXPECT_EQ(calls[0].errorId, 0);
-        EXPECT_TRUE(calls[0].last);
-        ASSERT_TRUE(calls[0].hasRecord);
-        c.check(calls[0]);
+        ASSERT_NO_FATAL_FAILURE(Run(c));
     }
     // Only the volume of an underlying instrument and the exercise's
     // refusal write call-log lines; no request does.
