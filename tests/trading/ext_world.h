@@ -30,6 +30,7 @@
 #include "protocol/call_log.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/settings_file.h"
 
 namespace extworld {
 
@@ -339,17 +340,7 @@ protected:
     static constexpr const char* kProduct = "other#demo";
     static constexpr int kLoginId = 1;
 
-    static void SetUpTestSuite()
-    {
-        // The library reads its settings beside the program that loads it.
-        // Other test programs write the same file: it is replaced whole, so
-        // that no reader sees it half written.
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch)
-            << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=000000000000000000000000000000000000000000000000\n";
-        fs::rename(scratch, target);
-    }
+    static void SetUpTestSuite() { ovtest::WriteSettingsFile(); }
 
     // The front's parameters, for a test that wants another system mode.
     void SetFrontParameters(const std::string& parameters)
