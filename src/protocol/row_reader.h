@@ -16,6 +16,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "foundation/code_dict.h"
@@ -58,6 +59,14 @@ template <size_t N>
 void Set(char (&field)[N], std::string_view text)
 {
     SetText(field, text);
+}
+
+// The same from another fixed field, read no further than its width: a
+// caller's record copied into a message need not end its texts with a NUL.
+template <size_t N, size_t M>
+void Set(char (&field)[N], const char (&text)[M])
+{
+    SetText(field, std::string_view(text, strnlen(text, M)));
 }
 
 }  // namespace ov

@@ -150,8 +150,9 @@ void AnswerWithoutRecord(IInstanceHost& instance, const SOVFMsgField& msg)
 template <class Record>
 std::string KeyText(const Record& r, const char (&ref)[13])
 {
+    // The caller's reference need not end inside its field.
     char key[33];
-    safe_snprintf(key, sizeof key, "%d#%d#%s", r.FrontID, r.SessionID, ref);
+    safe_snprintf(key, sizeof key, "%d#%d#%s", r.FrontID, r.SessionID, FieldText(ref).c_str());
     return key;
 }
 
@@ -479,6 +480,11 @@ std::map<int, Decoder> BuildDecoders()
 
 }  // namespace
 
+std::map<int, CTraderRspTradeThread::Decoder> CTraderRspTradeThread::BuildDecoderTable()
+{
+    return BuildDecoders();
+}
+
 std::optional<CQarelFtdcOrderField> CTraderRspTradeThread::FindOrder(const COrderTable& orders, const char* exchangeId,
                                                                      const char* localOrderNo, const char* businessCode)
 {
@@ -486,7 +492,7 @@ std::optional<CQarelFtdcOrderField> CTraderRspTradeThread::FindOrder(const COrde
 }
 
 CTraderRspTradeThread::CTraderRspTradeThread(IInstanceRegistry& registry)
-    : CWorkerThread("CTraderRspTradeThread", registry, TQ_TRADE_RSP), m_decoders(BuildDecoders())
+    : CWorkerThread("CTraderRspTradeThread", registry, TQ_TRADE_RSP), m_decoders(BuildDecoderTable())
 {}
 
 CTraderRspTradeThread::~CTraderRspTradeThread()

@@ -40,6 +40,8 @@ public:
                                                                       const char* businessCode);
 
     using Decoder = void (*)(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& queues);
+    // The decoder table: function number -> decoder.
+    static std::map<int, Decoder> BuildDecoderTable();
 
 protected:
     void Handle(IInstanceHost& instance, SOVFMsgField& msg) override;
