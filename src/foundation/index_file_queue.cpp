@@ -241,23 +241,32 @@ bool CIndexFileQueue::CutToLastWholeRecord()
         return false;
     }
     const auto dataBytes = static_cast<uint64_t>(*dataSize);
-    uint64_t entries = static_cast<uint64_t>(*indexSize) / kEntrySize;
+    const uint64_t total = static_cast<uint64_t>(*indexSize) / kEntrySize;
+    // From the first entry on, each must be whole and follow the one before
+    // it; the pair is kept up to the entry before the first that does not.
+    // A damaged entry in the middle stops every reader, so a record appended
+    // behind it would never be read back.
+    constexpr uint64_t kScanEntries = 4096;
+    std::vector<uint8_t> raw(static_cast<size_t>(std::min(total, kScanEntries)) * kEntrySize);
+    uint64_t entries = 0;
     uint64_t wholeEnd = 0;
-    while (entries > 0) {
-        SFlowIndexEntry last;
-        SFlowIndexEntry previous;
-        if (ReadEntryAt(m_index, entries - 1, &last) < 0) {
+    bool damaged = false;
+    while (entries < total && !damaged) {
+        const uint64_t n = std::min(total - entries, kScanEntries);
+        const auto bytes = static_cast<size_t>(n * kEntrySize);
+        if (!m_index.Seek(static_cast<int64_t>(entries * kEntrySize), EWhence::Begin) ||
+            m_index.Read(raw.data(), bytes) != bytes) {
             return false;
         }
-        if (entries >= 2 && ReadEntryAt(m_index, entries - 2, &previous) < 0) {
-            return false;
+        for (uint64_t i = 0; i < n; ++i) {
+            const SFlowIndexEntry e = DecodeEntry(raw.data() + i * kEntrySize);
+            if (!PlausibleBody(e, dataBytes) || e.Offset != wholeEnd) {
+                damaged = true;
+                break;
+            }
+            wholeEnd = EndOf(e);
+            ++entries;
         }
-        const uint64_t previousEnd = entries >= 2 ? EndOf(previous) : 0;
-        if (PlausibleBody(last, dataBytes) && last.Offset == previousEnd) {
-            wholeEnd = EndOf(last);
-            break;
-        }
-        --entries;
     }
     const uint64_t wholeIndex = entries * kEntrySize;
     if (static_cast<uint64_t>(*indexSize) != wholeIndex && !m_index.Truncate(static_cast<int64_t>(wholeIndex))) {

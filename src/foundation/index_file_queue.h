@@ -15,9 +15,10 @@
 // to `capacity` consecutive records.
 //
 // Crash safety: opening for writing first cuts the last pair back to its last
-// whole record (a partial entry, entries whose body is not wholly in the data
-// file, and body bytes that no entry covers are removed), so a torn tail left
-// by a crash never misplaces a later record. A reader treats a partial entry
+// whole record (a partial entry, every entry from the first whose body is not
+// wholly in the data file or does not follow its predecessor, and body bytes
+// that no entry covers are removed), so neither a torn tail left by a crash
+// nor a damaged entry ever hides a later record from a reader. A reader treats a partial entry
 // and uncovered body bytes as the end of the flow. Offsets and lengths read
 // from disk are checked before they are used: an entry that points outside its
 // data file, or a record longer than the caller's buffer, gives a negative
