@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <vector>
 
 namespace ov::fuzz {
 
@@ -57,12 +59,25 @@ private:
     size_t m_pos = 0;
 };
 
-// A scratch directory of this process for the files a target writes.
+// A scratch directory of this process for the files a target writes; the
+// directories go when the process ends.
 inline std::filesystem::path ScratchDir(const char* name)
 {
+    struct SScratch {
+        std::vector<std::filesystem::path> dirs;
+        ~SScratch()
+        {
+            std::error_code ignored;
+            for (const auto& dir : dirs) {
+                std::filesystem::remove_all(dir, ignored);
+            }
+        }
+    };
+    static SScratch scratch;
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("ov_fuzz_" + std::string(name) + "_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
+    scratch.dirs.push_back(dir);
     return dir;
 }
 
