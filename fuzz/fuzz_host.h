@@ -26,6 +26,47 @@ class CQuietCnd final : public OrvantisAPI::COVCndSpi {};
 class CQuietOption final : public OrvantisAPI::COVOptionSpi {};
 class CQuietXtr final : public OrvantisAPI::COVXtrSpi {};
 
+// Empties every queue, so that no later push waits for room.
+inline void DrainQueues(CTraderQueues& queues)
+{
+    SOVFMsgField msg{};
+    for (int q = 0; q < TQ_COUNT; ++q) {
+        while (queues.Get(q)->Pop(&msg, 0)) {
+        }
+    }
+}
+
+// A login of broker 9999 on a trading day, and the exchanges and
+// instruments that the look-ups find.
+inline void LogIn(CTraderDataMgr& dm)
+{
+    SLoginInfo login{};
+    SetText(login.BrokerID, "9999");
+    SetText(login.ProductInfo, "other#OVF");
+    SetText(login.UserID, "u1");
+    SetText(login.Password, "secret");
+    dm.SetLoginInfo(login);
+    STradingTimes times{};
+    SetText(times.TradingDay, "20240612");
+    SetText(times.LoginTime, "09:00:01");
+    dm.SetTradingTimes(times);
+    const char* const exchanges[][3] = {{"SHFE", "F", "1"}, {"CZCE", "Z", "3"}, {"CFFEX", "J", "4"}};
+    for (const auto& [id, code, number] : exchanges) {
+        SOVFExchangeInfoField e{};
+        SetText(e.Exchange.ExchangeID, id);
+        SetText(e.ExchangeCode, code);
+        SetText(e.ExchangeNo, number);
+        dm.ExchangeTable().Add(e);
+    }
+    const char* const instruments[][2] = {{"cu2501", "F"}, {"IF2406", "J"}, {"SR501C5000", "Z"}};
+    for (const auto& [id, code] : instruments) {
+        SOVFInstrInfoField i{};
+        SetText(i.Instrument.InstrumentID, id);
+        SetText(i.ExchangeCode, code);
+        dm.InstrumentTable().Add(i);
+    }
+}
+
 // One logged-in instance, kept for the whole run.
 class CFuzzInstance final : public IInstanceHost {
 public:
@@ -48,59 +89,16 @@ public:
         m_dataMgr = std::make_unique<CTraderDataMgr>(context);
         // Every call-log line is built, then dropped.
         CTraderLog::SetSink([](int, const char*) {});
-        LogIn();
+        LogIn(*m_dataMgr);
     }
 
     SApiInstanceInfo& Info() override { return m_info; }
     SInstanceCallbacks& Callbacks() override { return m_callbacks; }
     CTraderDataMgr& DataMgr() override { return *m_dataMgr; }
 
-    // Empties every queue that the decoders post to.
-    void Drain()
-    {
-        SOVFMsgField msg{};
-        for (int q = 0; q < TQ_COUNT; ++q) {
-            while (m_queues.Get(q)->Pop(&msg, 0)) {
-            }
-        }
-    }
+    void Drain() { DrainQueues(m_queues); }
 
 private:
-    void LogIn()
-    {
-        SLoginInfo login{};
-        SetText(login.BrokerID, "9999");
-        SetText(login.ProductInfo, "other#OVF");
-        SetText(login.UserID, "u1");
-        SetText(login.Password, "secret");
-        m_dataMgr->SetLoginInfo(login);
-        STradingTimes times{};
-        SetText(times.TradingDay, "20240612");
-        SetText(times.LoginTime, "09:00:01");
-        m_dataMgr->SetTradingTimes(times);
-        AddExchange("SHFE", "F", "1");
-        AddExchange("CZCE", "Z", "3");
-        AddExchange("CFFEX", "J", "4");
-        AddInstrument("cu2501", "F");
-        AddInstrument("IF2406", "J");
-        AddInstrument("SR501C5000", "Z");
-    }
-    void AddExchange(const char* id, const char* code, const char* number)
-    {
-        SOVFExchangeInfoField e{};
-        SetText(e.Exchange.ExchangeID, id);
-        SetText(e.ExchangeCode, code);
-        SetText(e.ExchangeNo, number);
-        m_dataMgr->ExchangeTable().Add(e);
-    }
-    void AddInstrument(const char* id, const char* exchangeCode)
-    {
-        SOVFInstrInfoField i{};
-        SetText(i.Instrument.InstrumentID, id);
-        SetText(i.ExchangeCode, exchangeCode);
-        m_dataMgr->InstrumentTable().Add(i);
-    }
-
     CTraderQueues& m_queues;
     SApiInstanceInfo m_info{};
     SInstanceCallbacks m_callbacks;

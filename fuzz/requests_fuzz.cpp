@@ -10,12 +10,9 @@
 #include <cstring>
 #include <memory>
 
-#include "datamgr/data_mgr.h"
-#include "foundation/text_util.h"
+#include "fuzz/fuzz_host.h"
 #include "fuzz/targets.h"
-#include "protocol/call_log.h"
 #include "protocol/func_no.h"
-#include "protocol/trader_queues.h"
 #include "trading/trader_api_impl.h"
 
 namespace {
@@ -23,10 +20,10 @@ namespace {
 using namespace ov;
 using namespace OrvantisAPI;
 
-class CQuietTrader final : public CQarelFtdcTraderSpi {};
-class CQuietCnd final : public COVCndSpi {};
-class CQuietOption final : public COVOptionSpi {};
-class CQuietXtr final : public COVXtrSpi {};
+using fuzz::CQuietCnd;
+using fuzz::CQuietOption;
+using fuzz::CQuietTrader;
+using fuzz::CQuietXtr;
 
 struct SApis {
     CTraderQueues queues;
@@ -55,32 +52,10 @@ struct SApis {
         cnd = static_cast<COVCndApi*>(trader->LoadExtApi(static_cast<COVCndSpi*>(&cndSpi), 0));
         option = static_cast<COVOptionApi*>(trader->LoadExtApi(static_cast<COVOptionSpi*>(&optionSpi), 1));
         xtr = static_cast<COVXtrApi*>(trader->LoadExtApi(static_cast<COVXtrSpi*>(&xtrSpi), 2));
-        CTraderDataMgr& dm = impl->DataMgr();
-        SLoginInfo login{};
-        SetText(login.BrokerID, "9999");
-        SetText(login.ProductInfo, "other#OVF");
-        SetText(login.UserID, "u1");
-        SetText(login.Password, "secret");
-        dm.SetLoginInfo(login);
-        SOVFExchangeInfoField e{};
-        SetText(e.Exchange.ExchangeID, "SHFE");
-        SetText(e.ExchangeCode, "F");
-        SetText(e.ExchangeNo, "1");
-        dm.ExchangeTable().Add(e);
-        SOVFInstrInfoField i{};
-        SetText(i.Instrument.InstrumentID, "cu2501");
-        SetText(i.ExchangeCode, "F");
-        dm.InstrumentTable().Add(i);
+        fuzz::LogIn(impl->DataMgr());
     }
 
-    void Drain()
-    {
-        SOVFMsgField msg{};
-        for (int q = 0; q < TQ_COUNT; ++q) {
-            while (queues.Get(q)->Pop(&msg, 0)) {
-            }
-        }
-    }
+    void Drain() { fuzz::DrainQueues(queues); }
 };
 
 // The record's bytes from the input, zero behind them.
