@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,7 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/settings_file.h"
 #include "transport/loopback_peer.h"
 
 namespace {
@@ -43,50 +45,52 @@ constexpr char kBankPassword[] = "BankPw-2U6b";
 constexpr char kFundPassword[] = "FundPw-3V7c";
 constexpr char kProxyPassword[] = "ProxyPw-4W8d";
 constexpr char kToken[] = "ReloginToken-5X9e";
-constexpr char kKeyHex[] = "5e1f0c3a9b2d4e6f708192a3b4c5d6e7f8091a2b3c4d5e6f";
+constexpr const char* kKeyHex = ovtest::kKeyedBrokerKeyHex;
+constexpr const char* kBroker = ovtest::kKeyedBroker;
 
 class CSecretsSpi final : public CQarelFtdcTraderSpi {
 public:
-    void OnFrontConnected() override { Bump(connected); }
+    void OnFrontConnected() override
+    {
+        Note([&] { ++connected; });
+    }
     void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        loginError = info != nullptr ? info->ErrorID : -1;
-        loginText = info != nullptr ? info->ErrorMsg : "";
-        ++logins;
-        changed.notify_all();
+        Note([&] {
+            loginError = info != nullptr ? info->ErrorID : -1;
+            loginText = info != nullptr ? info->ErrorMsg : "";
+            ++logins;
+        });
     }
     void OnRspUserPasswordUpdate(CQarelFtdcUserPasswordUpdateField*, CQarelFtdcRspInfoField*, int, bool) override
     {
-        Bump(answers);
+        Note([&] { ++answers; });
     }
     void OnRspTradingAccountPasswordUpdate(CQarelFtdcTradingAccountPasswordUpdateField*, CQarelFtdcRspInfoField*, int,
                                            bool) override
     {
-        Bump(answers);
+        Note([&] { ++answers; });
     }
     void OnRspFromBankToFutureByFuture(CQarelFtdcReqTransferField*, CQarelFtdcRspInfoField*, int, bool) override
     {
-        Bump(answers);
+        Note([&] { ++answers; });
     }
     void OnRspFromFutureToBankByFuture(CQarelFtdcReqTransferField*, CQarelFtdcRspInfoField*, int, bool) override
     {
-        Bump(answers);
+        Note([&] { ++answers; });
     }
     void OnRspQueryBankAccountMoneyByFuture(CQarelFtdcReqQueryAccountField*, CQarelFtdcRspInfoField*, int,
                                             bool) override
     {
-        Bump(answers);
+        Note([&] { ++answers; });
     }
 
-    bool WaitFor(const std::function<bool()>& pred, std::chrono::milliseconds limit = 30s)
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, pred);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, done);
     }
 
-    std::mutex mutex;
-    std::condition_variable changed;
     int connected = 0;
     int logins = 0;
     int loginError = -1;
@@ -94,12 +98,15 @@ public:
     int answers = 0;
 
 private:
-    void Bump(int& counter)
+    void Note(const std::function<void()>& change)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++counter;
-        changed.notify_all();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        change();
+        m_changed.notify_all();
     }
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
 };
 
 std::array<uint8_t, 24> KeyBytes()
@@ -125,7 +132,7 @@ std::string CertLoginAnswer(const std::string& tradingDay)
     std::vector<std::string> f(44);
     f[3] = "Y";
     f[4] = "10001";
-    f[5] = "9999";
+    f[5] = kBroker;
     f[8] = tradingDay;
     f[9] = "09:00:00";
     f[17] = "00000";
@@ -147,15 +154,13 @@ protected:
         if (proxy.empty()) {
             GTEST_SKIP() << "microsocks is not installed (./run installs it)";
         }
-        const std::string target = ovplat::ExecutableDirectory() + "OVInterM.ini";
-        const std::string scratch = target + "." + std::to_string(::getpid());
-        std::ofstream(scratch) << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n9999=" << kKeyHex << "\n";
-        fs::rename(scratch, target);
+        ovtest::WriteSettingsFile();
 
         m_dir = fs::path(::testing::TempDir()) / ("ov_secrets_road_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
         ovsim::SSimExchangeSettings exchange;
+        exchange.broker = kBroker;
         exchange.accounts = {{"10001", kLoginPassword}, {"10002", kLoginPassword}};
         exchange.tradingDay = "20240612";
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, exchange);
@@ -197,7 +202,7 @@ protected:
     static void LogIn(CQarelFtdcTraderApi* api, CSecretsSpi& spi, const char* user, bool certificate)
     {
         CQarelFtdcReqUserLoginField req{};
-        std::strcpy(req.BrokerID, "9999");
+        std::strcpy(req.BrokerID, kBroker);
         std::strcpy(req.UserID, user);
         std::strcpy(req.Password, kLoginPassword);
         if (certificate) {
@@ -208,6 +213,18 @@ protected:
         ASSERT_EQ(api->ReqUserLogin(&req, 1), 0);
         ASSERT_TRUE(spi.WaitFor([&] { return spi.logins > 0; })) << "login answered";
         ASSERT_EQ(spi.loginError, 0) << spi.loginText;
+    }
+
+    // Until the gateway has seen request lines of these functions, in turn,
+    // after those it had seen already.
+    void WaitForLines(std::initializer_list<int> functions)
+    {
+        for (int function : functions) {
+            const auto line = m_sim.WaitForLine([&](const ovsim::SEvent& e) { return e.function == function; },
+                                                ovsim::CSimGateway::kGenerousWait, m_seen);
+            ASSERT_TRUE(line.has_value()) << function << " not sent";
+            m_seen = line->index + 1;
+        }
     }
 
     // Every text of every log record, and the bytes of every other file.
@@ -260,6 +277,7 @@ protected:
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
     ovtest::CChildProcess m_proxy;
     uint16_t m_proxyPort = 0;
+    size_t m_seen = 0;
     fs::path m_dir;
 };
 
@@ -274,21 +292,12 @@ TEST_F(SecretsRoad, NoPasswordKeyOrTokenReachesTheLogOrTheFlowFiles)
         ASSERT_NE(api, nullptr);
         LogIn(api, spi, "10001", true);
 
-        CQarelFtdcUserPasswordUpdateField user{};
-        std::strcpy(user.BrokerID, "9999");
-        std::strcpy(user.UserID, "10001");
-        std::strcpy(user.OldPassword, kLoginPassword);
-        std::strcpy(user.NewPassword, kNewPassword);
-        EXPECT_EQ(api->ReqUserPasswordUpdate(&user, 2), 0);
-        CQarelFtdcTradingAccountPasswordUpdateField account{};
-        std::strcpy(account.BrokerID, "9999");
-        std::strcpy(account.AccountID, "10001");
-        std::strcpy(account.OldPassword, kAccountOld);
-        std::strcpy(account.NewPassword, kAccountNew);
-        EXPECT_EQ(api->ReqTradingAccountPasswordUpdate(&account, 3), 0);
+        // The bank requests first, until they are sent: the balance query
+        // opens the query connection, which the gateway would refuse once
+        // the login password has changed.
         CQarelFtdcReqTransferField transfer{};
         std::strcpy(transfer.BankID, "1");
-        std::strcpy(transfer.BrokerID, "9999");
+        std::strcpy(transfer.BrokerID, kBroker);
         std::strcpy(transfer.AccountID, "10001");
         std::strcpy(transfer.BankPassword, kBankPassword);
         std::strcpy(transfer.Password, kFundPassword);
@@ -298,21 +307,28 @@ TEST_F(SecretsRoad, NoPasswordKeyOrTokenReachesTheLogOrTheFlowFiles)
         EXPECT_EQ(api->ReqFromFutureToBankByFuture(&transfer, 5), 0);
         CQarelFtdcReqQueryAccountField query{};
         std::strcpy(query.BankID, "1");
-        std::strcpy(query.BrokerID, "9999");
+        std::strcpy(query.BrokerID, kBroker);
         std::strcpy(query.AccountID, "10001");
         std::strcpy(query.BankPassword, kBankPassword);
         std::strcpy(query.Password, kFundPassword);
         EXPECT_EQ(api->ReqQueryBankAccountMoneyByFuture(&query, 6), 0);
-        // Each of the five went out; the two password changes and the two
-        // transfers are answered (the balance query's answer is not
-        // waited for: it is not what this test is about).
-        size_t from = 0;
-        for (int function : {6023, 6023, 6041, 6041, 6041}) {
-            const auto line = m_sim.WaitForLine([&](const ovsim::SEvent& e) { return e.function == function; },
-                                                ovsim::CSimGateway::kGenerousWait, from);
-            ASSERT_TRUE(line.has_value()) << function;
-            from = line->index + 1;
-        }
+        WaitForLines({6041, 6041, 6041});
+        CQarelFtdcUserPasswordUpdateField user{};
+        std::strcpy(user.BrokerID, kBroker);
+        std::strcpy(user.UserID, "10001");
+        std::strcpy(user.OldPassword, kLoginPassword);
+        std::strcpy(user.NewPassword, kNewPassword);
+        EXPECT_EQ(api->ReqUserPasswordUpdate(&user, 2), 0);
+        CQarelFtdcTradingAccountPasswordUpdateField account{};
+        std::strcpy(account.BrokerID, kBroker);
+        std::strcpy(account.AccountID, "10001");
+        std::strcpy(account.OldPassword, kAccountOld);
+        std::strcpy(account.NewPassword, kAccountNew);
+        EXPECT_EQ(api->ReqTradingAccountPasswordUpdate(&account, 3), 0);
+        WaitForLines({6023, 6023});
+        // The two password changes and the two transfers are answered (the
+        // balance query's answer is not waited for: it is not what this
+        // test is about).
         EXPECT_TRUE(spi.WaitFor([&] { return spi.answers >= 4; })) << spi.answers << " answers";
         api->Release();
     }
