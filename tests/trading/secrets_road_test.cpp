@@ -326,10 +326,8 @@ TEST_F(SecretsRoad, NoPasswordKeyOrTokenReachesTheLogOrTheFlowFiles)
         std::strcpy(account.NewPassword, kAccountNew);
         EXPECT_EQ(api->ReqTradingAccountPasswordUpdate(&account, 3), 0);
         WaitForLines({6023, 6023});
-        // The two password changes and the two transfers are answered (the
-        // balance query's answer is not waited for: it is not what this
-        // test is about).
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.answers >= 4; })) << spi.answers << " answers";
+        // Each of the five is answered.
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.answers >= 5; })) << spi.answers << " answers";
         api->Release();
     }
     {
