@@ -11,7 +11,9 @@
 
 #if defined(_WIN32) || defined(__CYGWIN__)
 #  if defined(OVTRADEAPI_BUILDING)
-#    define OVTRADEAPI_CLASS __declspec(dllexport)
+/* The DLL lists its exports in a module-definition file: dllexport would
+   also export the type information of the library's own derived classes. */
+#    define OVTRADEAPI_CLASS
 #  else
 #    define OVTRADEAPI_CLASS __declspec(dllimport)
 #  endif

@@ -1,8 +1,5 @@
 #include "sim/sim_exchange.h"
 
-#include <iconv.h>
-#include <time.h>
-
 #include <algorithm>
 #include <charconv>
 #include <chrono>
@@ -33,23 +30,7 @@ constexpr int kBankRowsCounted = 2;
 
 std::string Gbk(std::string_view utf8)
 {
-    iconv_t cd = ::iconv_open("GBK", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        return std::string(utf8);
-    }
-    std::string in(utf8);
-    std::string out(in.size() * 2 + 1, '\0');
-    char* inPtr = in.data();
-    size_t inLeft = in.size();
-    char* outPtr = out.data();
-    size_t outLeft = out.size();
-    const size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
-    ::iconv_close(cd);
-    if (r == static_cast<size_t>(-1)) {
-        return std::string(utf8);
-    }
-    out.resize(out.size() - outLeft);
-    return out;
+    return Utf8ToGbk(utf8);
 }
 
 std::string_view Trim(std::string_view text)
@@ -104,10 +85,7 @@ std::string Padded(long long value, int width)
 
 std::tm LocalNow()
 {
-    const time_t now = ::time(nullptr);
-    std::tm parts{};
-    ::localtime_r(&now, &parts);
-    return parts;
+    return LocalTimeNow();
 }
 
 std::string DateText(const std::tm& t)

@@ -1,7 +1,5 @@
 #include "sim/sim_gateway.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -436,7 +434,7 @@ std::optional<SEvent> CSimGateway::WaitForLine(const std::function<bool(const SE
 void CSimGateway::Run()
 {
     Lock lock(m_mutex);
-    std::vector<pollfd> fds;
+    std::vector<SPollSlot> fds;
     std::vector<SSession*> polled;
     while (!m_stop) {
         for (int index : m_cutRequests) {
@@ -453,12 +451,11 @@ void CSimGateway::Run()
 
         fds.clear();
         polled.clear();
-        fds.push_back({m_waker.ReadFd(), POLLIN, 0});
-        fds.push_back({m_listener.Fd(), POLLIN, 0});
+        fds.push_back({m_waker.ReadFd()});
+        fds.push_back({m_listener.Fd()});
         std::optional<Clock::time_point> wake;
         for (auto& session : m_sessions) {
-            const short events = static_cast<short>(POLLIN | (session->link->WantsWrite() ? POLLOUT : 0));
-            fds.push_back({session->link->Fd(), events, 0});
+            fds.push_back({session->link->Fd(), session->link->WantsWrite()});
             polled.push_back(session.get());
             const auto due = session->link->NextDue();
             if (due && (!wake || *due < *wake)) {
@@ -472,24 +469,24 @@ void CSimGateway::Run()
         }
 
         lock.unlock();
-        const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+        const int ready = PollSlots(fds, timeoutMs);
         const int pollError = errno;
         lock.lock();
-        if (ready < 0 && pollError != EINTR) {
+        if (ready < 0) {
             m_lastError = "poll failed: " + SystemErrorText(pollError);
             break;
         }
         if (ready <= 0) {
             continue;
         }
-        if (fds[0].revents != 0) {
+        if (fds[0].readable) {
             m_waker.Drain();
         }
-        if ((fds[1].revents & POLLIN) != 0) {
+        if (fds[1].readable) {
             AcceptAll();
         }
         for (size_t i = 0; i < polled.size(); ++i) {
-            if (fds[i + 2].revents != 0 && !polled[i]->closed) {
+            if ((fds[i + 2].readable || fds[i + 2].writable) && !polled[i]->closed) {
                 ReadSession(*polled[i], lock);
             }
         }

@@ -2,8 +2,10 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <iconv.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 #include <cerrno>
@@ -159,9 +161,56 @@ void CSimWaker::Drain()
     }
 }
 
+int PollSlots(std::vector<SPollSlot>& slots, int timeoutMs)
+{
+    std::vector<pollfd> fds;
+    fds.reserve(slots.size());
+    for (const SPollSlot& slot : slots) {
+        fds.push_back({slot.fd, static_cast<short>(POLLIN | (slot.wantWrite ? POLLOUT : 0)), 0});
+    }
+    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    if (ready < 0) {
+        return errno == EINTR ? 0 : -1;
+    }
+    for (size_t i = 0; i < slots.size(); ++i) {
+        slots[i].readable = (fds[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0;
+        slots[i].writable = (fds[i].revents & POLLOUT) != 0;
+    }
+    return ready;
+}
+
 std::string SystemErrorText(int error)
 {
     return std::strerror(error);
+}
+
+std::string Utf8ToGbk(std::string_view utf8)
+{
+    iconv_t cd = ::iconv_open("GBK", "UTF-8");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        return std::string(utf8);
+    }
+    std::string in(utf8);
+    std::string out(in.size() * 2 + 1, '\0');
+    char* inPtr = in.data();
+    size_t inLeft = in.size();
+    char* outPtr = out.data();
+    size_t outLeft = out.size();
+    const size_t r = ::iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+    ::iconv_close(cd);
+    if (r == static_cast<size_t>(-1)) {
+        return std::string(utf8);
+    }
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+std::tm LocalTimeNow()
+{
+    const time_t now = ::time(nullptr);
+    std::tm parts{};
+    ::localtime_r(&now, &parts);
+    return parts;
 }
 
 }  // namespace ovsim

@@ -1,17 +1,22 @@
-// The few descriptor operations the simulated gateway needs on POSIX: a
-// loopback listener, accepted stream sockets, and a pipe that wakes the
-// gateway's poll loop. The gateway is a test counterpart, not part of the
-// library, so it uses the system's calls here instead of the platform layer
-// (which has no listening socket).
+// The few system operations the simulated gateway needs: a loopback
+// listener, accepted stream sockets, a waker for the gateway's poll loop, the
+// poll itself, GBK texts and the local time. The gateway is a test
+// counterpart, not part of the library, so it uses the system's calls here
+// instead of the platform layer (which has no listening socket):
+// sim_socket.cpp on POSIX, sim_socket_windows.cpp with Windows Sockets.
 //
-// Every descriptor is non-blocking and close-on-exec. Threads: a CSimSocket
+// Every descriptor is non-blocking and not inherited. Threads: a CSimSocket
 // belongs to one thread at a time; CSimWaker::Wake may be called from any
-// thread while the waker is open.
+// thread while the waker is open. Failing calls leave errno set (EAGAIN when
+// nothing could move) on both systems.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <ctime>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace ovsim {
 
@@ -49,8 +54,9 @@ uint16_t BoundPort(const CSimSocket& socket);
 // an empty socket when none is waiting.
 CSimSocket AcceptOne(const CSimSocket& listener);
 
-// The read end of a pipe that a poll loop watches; Wake makes it readable
-// until Drain.
+// A socket that a poll loop watches (POSIX: the read end of a pipe; Windows:
+// a loopback datagram socket sent to itself); Wake makes it readable until
+// Drain.
 class CSimWaker {
 public:
     CSimWaker() = default;
@@ -69,7 +75,25 @@ private:
     CSimSocket m_write;
 };
 
+// One descriptor of a poll: what is asked, and what came.
+struct SPollSlot {
+    int fd = -1;
+    bool wantWrite = false;  // readability is always asked
+    bool readable = false;   // data, a connection, the end or an error
+    bool writable = false;
+};
+// Waits until a slot is ready or the time runs out (-1: no limit). The number
+// of ready slots, 0 on time-out, -1 with errno set when the poll failed; an
+// interrupted poll gives 0.
+int PollSlots(std::vector<SPollSlot>& slots, int timeoutMs);
+
 // The system's text for errno.
 std::string SystemErrorText(int error);
+
+// A UTF-8 text in GBK; the text unchanged when it cannot be converted.
+std::string Utf8ToGbk(std::string_view utf8);
+
+// The local calendar time now.
+std::tm LocalTimeNow();
 
 }  // namespace ovsim

@@ -32,4 +32,14 @@ private:
 // separator; empty when the system cannot tell.
 std::string ExecutableDirectory();
 
+// Keeps the module that holds this code loaded until the process ends, where
+// the system cannot stop a library's threads when it unloads it (Windows: a
+// thread cannot be joined under the loader's lock, and at process exit the
+// other threads are already gone, perhaps holding locks). true when the
+// module is pinned; POSIX pins nothing and gives false.
+bool PinThisModule();
+// true once PinThisModule has pinned the module: its globals must then do
+// nothing with threads or their locks when they are destroyed at exit.
+bool ThisModulePinned();
+
 }  // namespace ovplat

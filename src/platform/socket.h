@@ -60,6 +60,14 @@ constexpr int kHostUnreachable = 10065;
 constexpr int kHostNotFound = 11001;
 }  // namespace sockerr
 
+// Starts the system's networking for the transport (Windows: Windows Sockets
+// 2.2, and a message box when the system cannot give that version); false
+// when it cannot. Each successful start is ended by one StopNetworking. The
+// layer also starts networking by itself at its first use, for programs that
+// never call these; POSIX needs neither.
+bool StartNetworking();
+void StopNetworking();
+
 // The code of the last failing call of this layer on the calling thread.
 int LastSocketError();
 // Sets it, for layers above that fail for their own reasons (a time-out).
@@ -154,6 +162,9 @@ public:
 
 private:
     intptr_t m_handle = -1;
+    // Windows: the event that the system sets on the socket's network
+    // events, so that a wait can watch the socket and CPollEvents at once.
+    intptr_t m_netEvent = -1;
 };
 
 // The receive thread's wait: data on the socket or a command on its event.

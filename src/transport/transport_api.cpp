@@ -8,6 +8,7 @@
 
 #include "foundation/gbk.h"
 #include "foundation/init_order.h"
+#include "platform/socket.h"
 #include "transport/ext_modules.h"
 #include "transport/gateway_settings.h"
 #include "transport/host_identity.h"
@@ -87,6 +88,9 @@ int OVI_InitSystem_B2C(const SOVIInitParam* param)
     if (g_transport) {
         return Err::AlreadyInitialised;
     }
+    if (!ovplat::StartNetworking()) {
+        return Err::InitFailed;
+    }
     auto t = std::make_unique<STransport>();
     STransportContext& ctx = t->context;
     ctx.param = *param;
@@ -140,6 +144,7 @@ int OVI_CleanUp_B2C()
     }
     t.context.pushQueue.reset();
     g_transport.reset();
+    ovplat::StopNetworking();
     SetLogSink(nullptr, 0);
     return Err::Ok;
 }

@@ -1,42 +1,25 @@
 // The platform layer: files, the fault hook, named locks, clocks, randomness.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/named_lock.h"
+#include "platform/platform_fixture.h"
 #include "platform/random.h"
 
 namespace ovplat {
 namespace {
 
 namespace fs = std::filesystem;
-
-class PlatformTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::path(::testing::TempDir()) / ("ov_platform_" + std::to_string(::getpid()) + "_" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(m_dir);
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override
-    {
-        SetIoFaultHook(nullptr);
-        fs::remove_all(m_dir);
-    }
-    std::string Path(const char* name) const { return (m_dir / name).string(); }
-    fs::path m_dir;
-};
 
 TEST_F(PlatformTest, FileModesReadWriteSeekTruncate)
 {
@@ -100,7 +83,7 @@ TEST_F(PlatformTest, FaultHookFailsTheChosenOperation)
     EXPECT_EQ(f.Size().value_or(-1), 3) << "the failed write wrote nothing";
 }
 
-TEST_F(PlatformTest, NamedLockExcludesWithinAndAcrossProcessesAndDiesWithItsHolder)
+TEST_F(PlatformTest, NamedLockExcludesTwoHoldersOfOneProcess)
 {
     CNamedLock first;
     CNamedLock second;
@@ -110,37 +93,13 @@ TEST_F(PlatformTest, NamedLockExcludesWithinAndAcrossProcessesAndDiesWithItsHold
     first.Release();
     EXPECT_TRUE(second.TryAcquire(m_dir.string(), "slot_00_"));
     second.Release();
-
-    // A child takes the lock and dies without releasing it.
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        CNamedLock mine;
-        char ok = mine.TryAcquire(m_dir.string(), "slot_00_") ? 'y' : 'n';
-        (void)!::write(ready[1], &ok, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, 'y');
-    CNamedLock parent;
-    EXPECT_FALSE(parent.TryAcquire(m_dir.string(), "slot_00_")) << "held by the child process";
-    ::kill(child, SIGKILL);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    EXPECT_TRUE(parent.TryAcquire(m_dir.string(), "slot_00_")) << "the system frees the lock of a dead holder";
-    ::close(ready[0]);
-    ::close(ready[1]);
 }
 
 TEST(Platform, ClocksAndRandomness)
 {
     const uint64_t a = PerfCounter();
     const uint32_t t = TickCountMs();
-    ::usleep(2000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
     EXPECT_GT(PerfCounter(), a);
     EXPECT_GE(static_cast<uint32_t>(TickCountMs() - t), 1u);
     EXPECT_GT(PerfFrequency(), 0u);
@@ -152,29 +111,6 @@ TEST(Platform, ClocksAndRandomness)
     ASSERT_TRUE(RandomBytes(x, sizeof(x)));
     ASSERT_TRUE(RandomBytes(y, sizeof(y)));
     EXPECT_NE(std::memcmp(x, y, sizeof(x)), 0);
-}
-
-TEST(Platform, DescriptorsAreNotInherited)
-{
-    CFile f;
-    const std::string path = (fs::path(::testing::TempDir()) / "ov_cloexec").string();
-    ASSERT_TRUE(f.Open(path, EOpen::CreateTruncate));
-    // Find the descriptor through /proc and read its close-on-exec flag.
-    int flags = -1;
-    for (int fd = 3; fd < 64; ++fd) {
-        char fdpath[64];
-        std::snprintf(fdpath, sizeof(fdpath), "/proc/self/fd/%d", fd);
-        char target[512] = {};
-        ssize_t n = ::readlink(fdpath, target, sizeof(target) - 1);
-        if (n > 0 && std::string(target) == path) {
-            flags = ::fcntl(fd, F_GETFD);
-            break;
-        }
-    }
-    f.Close();
-    fs::remove(path);
-    ASSERT_NE(flags, -1) << "the open file was not found";
-    EXPECT_TRUE(flags & FD_CLOEXEC);
 }
 
 }  // namespace

@@ -1,79 +1,47 @@
-// The socket layer: error numbers, address texts, the pollable event, waits
-// on a socket with an event, descriptors that children do not inherit, and
-// the fault hook.
+// The socket layer: address texts, the pollable event, waits on a socket
+// with an event, and the fault hook. The error numbers of POSIX and the
+// descriptors that children do not inherit are in socket_platform_posix_test.cpp.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 #include <chrono>
-#include <set>
+#include <string>
 #include <thread>
 
 #include "platform/host_info.h"
 #include "platform/socket.h"
+#include "sim/sim_socket.h"
 
 namespace ovplat {
 namespace {
 
 using namespace std::chrono_literals;
 
-std::set<int> OpenDescriptors()
-{
-    std::set<int> fds;
-    if (DIR* dir = ::opendir("/proc/self/fd")) {
-        const int own = ::dirfd(dir);
-        while (const dirent* entry = ::readdir(dir)) {
-            if (entry->d_name[0] != '.' && std::atoi(entry->d_name) != own) {
-                fds.insert(std::atoi(entry->d_name));
-            }
-        }
-        ::closedir(dir);
-    }
-    return fds;
-}
-
-// The descriptors opened by `open`, which must all be closed on exec.
-template <class F>
-void ExpectNewDescriptorsCloseOnExec(F open)
-{
-    const std::set<int> before = OpenDescriptors();
-    open();
-    int added = 0;
-    for (const int fd : OpenDescriptors()) {
-        if (before.count(fd) == 0) {
-            ++added;
-            EXPECT_NE(::fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
-        }
-    }
-    EXPECT_EQ(added, 1);
-}
-
-// A listening socket on loopback (plain POSIX, so the code under test is
-// only on the connecting side).
+// A listening socket on loopback: the simulated gateway's own, so that the
+// code under test is only on the connecting side.
 class CListener {
 public:
     CListener()
     {
-        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in sa{};
-        sa.sin_family = AF_INET;
-        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t size = sizeof(sa);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa));
-        ::listen(m_fd, 8);
-        ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&sa), &size);
-        m_port = ntohs(sa.sin_port);
+        std::string error;
+        m_socket = ovsim::ListenLoopback(0, error);
+        m_port = ovsim::BoundPort(m_socket);
     }
-    ~CListener() { ::close(m_fd); }
     [[nodiscard]] uint16_t Port() const { return m_port; }
-    [[nodiscard]] int Accept() const { return ::accept(m_fd, nullptr, nullptr); }
+    // The next connection, waited for at most 20 s.
+    [[nodiscard]] ovsim::CSimSocket Accept() const
+    {
+        for (int i = 0; i < 2000; ++i) {
+            ovsim::CSimSocket peer = ovsim::AcceptOne(m_socket);
+            if (peer.IsOpen()) {
+                return peer;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return {};
+    }
 
 private:
-    int m_fd = -1;
+    ovsim::CSimSocket m_socket;
     uint16_t m_port = 0;
 };
 
@@ -88,20 +56,6 @@ bool ConnectNow(CTcpSocket& s, uint16_t port)
     }
     const SWaitResult r = s.Wait(EWaitFor::Write, 20000, nullptr);
     return r.count > 0 && r.writable && s.PendingError() == 0;
-}
-
-TEST(SocketPlatformTest, SystemErrorsGetWindowsNumbers)
-{
-    const std::pair<int, int> table[] = {
-        {ECONNREFUSED, 10061}, {ETIMEDOUT, 10060},    {ENETUNREACH, 10051}, {EHOSTUNREACH, 10065},
-        {EWOULDBLOCK, 10035},  {EAGAIN, 10035},       {EINPROGRESS, 10036}, {EINTR, 10004},
-        {ECONNRESET, 10054},   {ECONNABORTED, 10053}, {ENOTCONN, 10057},    {EADDRINUSE, 10048},
-        {EMFILE, 10024},       {ENOTSOCK, 10038},     {EINVAL, 10022},      {0, 0},
-    };
-    for (const auto& [system, windows] : table) {
-        EXPECT_EQ(SocketErrorFromSystem(system), windows) << "errno " << system;
-    }
-    EXPECT_EQ(SocketErrorFromSystem(ENOENT), ENOENT) << "no counterpart: kept";
 }
 
 TEST(SocketPlatformTest, DottedTexts)
@@ -145,8 +99,8 @@ TEST(SocketPlatformTest, WaitReportsDataEventsAndTimeouts)
     CTcpSocket s;
     ASSERT_TRUE(s.Create(true));
     ASSERT_TRUE(ConnectNow(s, listener.Port()));
-    const int peer = listener.Accept();
-    ASSERT_GE(peer, 0);
+    ovsim::CSimSocket peer = listener.Accept();
+    ASSERT_TRUE(peer.IsOpen());
     CPollEvent event;
     ASSERT_TRUE(event.Open());
 
@@ -159,7 +113,7 @@ TEST(SocketPlatformTest, WaitReportsDataEventsAndTimeouts)
 
     event.Set();
     EXPECT_EQ(WaitAny(s, event, 20000), EWaitAny::Event);
-    ASSERT_EQ(::send(peer, "z", 1, 0), 1);
+    ASSERT_EQ(peer.Send("z", 1), 1);
     EXPECT_EQ(WaitAny(s, event, 20000), EWaitAny::Event) << "a command comes before data";
     event.Reset();
     EXPECT_EQ(WaitAny(s, event, 20000), EWaitAny::Socket);
@@ -171,7 +125,7 @@ TEST(SocketPlatformTest, WaitReportsDataEventsAndTimeouts)
     r = s.Wait(EWaitFor::Write, 20000, nullptr);
     EXPECT_TRUE(r.writable);
 
-    ::close(peer);
+    peer.Close();
     EXPECT_EQ(WaitAny(s, event, 20000), EWaitAny::Socket);
     EXPECT_EQ(s.Recv(&c, 1), 0) << "the end of the stream";
     s.Close();
@@ -196,18 +150,6 @@ TEST(SocketPlatformTest, RefusedConnectIsReportedThroughThePendingError)
         rc = s.PendingError();
     }
     EXPECT_EQ(rc, sockerr::kConnectionRefused);
-}
-
-TEST(SocketPlatformTest, NoDescriptorIsInheritedByAChild)
-{
-    CTcpSocket tcp;
-    ExpectNewDescriptorsCloseOnExec([&] { ASSERT_TRUE(tcp.Create(false)); });
-    CPollEvent event;
-    ExpectNewDescriptorsCloseOnExec([&] { ASSERT_TRUE(event.Open()); });
-    CIcmpSocket icmp;
-    if (icmp.Open()) {
-        EXPECT_NE(::fcntl(static_cast<int>(icmp.Handle()), F_GETFD) & FD_CLOEXEC, 0);
-    }
 }
 
 int g_injected = 0;

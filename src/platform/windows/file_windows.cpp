@@ -1,0 +1,286 @@
+// Windows back end of the file layer. Paths are texts of the system's ANSI
+// code page; handles are opened shared, so another process can read a log
+// that this one writes, and are never inherited.
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "platform/file.h"
+
+namespace ovplat {
+namespace {
+
+std::atomic<IoFaultHook> g_faultHook{nullptr};
+
+bool Injected(EIoOp op, std::string_view path)
+{
+    IoFaultHook hook = g_faultHook.load(std::memory_order_acquire);
+    if (hook != nullptr && hook(op, path)) {
+        ::SetLastError(op == EIoOp::Write ? ERROR_DISK_FULL : ERROR_IO_DEVICE);
+        return true;
+    }
+    return false;
+}
+
+HANDLE Handle(intptr_t handle)
+{
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+// Seconds since 1970 of a file time (100 ns units since 1601).
+int64_t UnixSecondsOf(const FILETIME& time)
+{
+    const uint64_t ticks = (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+    constexpr uint64_t kTicksPerSecond = 10'000'000;
+    constexpr int64_t kSecondsFrom1601To1970 = 11'644'473'600;
+    return static_cast<int64_t>(ticks / kTicksPerSecond) - kSecondsFrom1601To1970;
+}
+
+DWORD Attributes(const std::string& path)
+{
+    return path.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesA(path.c_str());
+}
+
+}  // namespace
+
+void SetIoFaultHook(IoFaultHook hook)
+{
+    g_faultHook.store(hook, std::memory_order_release);
+}
+
+char PathSeparator()
+{
+    return '\\';
+}
+
+CFile::~CFile()
+{
+    Close();
+}
+
+CFile::CFile(CFile&& other) noexcept : m_handle(other.m_handle), m_path(std::move(other.m_path))
+{
+    other.m_handle = -1;
+}
+
+CFile& CFile::operator=(CFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_handle = other.m_handle;
+        m_path = std::move(other.m_path);
+        other.m_handle = -1;
+    }
+    return *this;
+}
+
+bool CFile::Open(const std::string& path, EOpen mode)
+{
+    Close();
+    if (path.empty() || Injected(EIoOp::Open, path)) {
+        return false;
+    }
+    DWORD access = GENERIC_READ | GENERIC_WRITE;
+    DWORD disposition = OPEN_EXISTING;
+    switch (mode) {
+    case EOpen::ReadOnly:
+        access = GENERIC_READ;
+        break;
+    case EOpen::ReadWrite:
+        break;
+    case EOpen::CreateTruncate:
+        disposition = CREATE_ALWAYS;
+        break;
+    case EOpen::ReadWriteCreate:
+        disposition = OPEN_ALWAYS;
+        break;
+    }
+    HANDLE file = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    m_handle = reinterpret_cast<intptr_t>(file);
+    m_path = path;
+    return true;
+}
+
+void CFile::Close()
+{
+    if (m_handle != -1) {
+        ::CloseHandle(Handle(m_handle));
+        m_handle = -1;
+    }
+    m_path.clear();
+}
+
+bool CFile::IsOpen() const
+{
+    return m_handle != -1;
+}
+
+size_t CFile::Read(void* buffer, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Read, m_path)) {
+        return 0;
+    }
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < size) {
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        DWORD n = 0;
+        if (!::ReadFile(Handle(m_handle), out + done, piece, &n, nullptr) || n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+size_t CFile::Write(const void* data, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+        return 0;
+    }
+    const auto* in = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        DWORD n = 0;
+        if (!::WriteFile(Handle(m_handle), in + done, piece, &n, nullptr) || n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
+bool CFile::Seek(int64_t offset, EWhence whence)
+{
+    if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
+        return false;
+    }
+    const DWORD method = whence == EWhence::Begin ? FILE_BEGIN : whence == EWhence::Current ? FILE_CURRENT : FILE_END;
+    LARGE_INTEGER distance{};
+    distance.QuadPart = offset;
+    return ::SetFilePointerEx(Handle(m_handle), distance, nullptr, method) != FALSE;
+}
+
+std::optional<int64_t> CFile::Tell() const
+{
+    if (m_handle == -1) {
+        return std::nullopt;
+    }
+    LARGE_INTEGER zero{};
+    LARGE_INTEGER position{};
+    if (!::SetFilePointerEx(Handle(m_handle), zero, &position, FILE_CURRENT)) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(position.QuadPart);
+}
+
+std::optional<int64_t> CFile::Size() const
+{
+    LARGE_INTEGER size{};
+    if (m_handle == -1 || !::GetFileSizeEx(Handle(m_handle), &size)) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>(size.QuadPart);
+}
+
+bool CFile::Truncate(int64_t size)
+{
+    if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
+        return false;
+    }
+    // The end of file is set at the file position, which stays where it was,
+    // as ftruncate leaves it.
+    const auto position = Tell();
+    LARGE_INTEGER end{};
+    end.QuadPart = size;
+    if (!position || !::SetFilePointerEx(Handle(m_handle), end, nullptr, FILE_BEGIN)) {
+        return false;
+    }
+    const bool cut = ::SetEndOfFile(Handle(m_handle)) != FALSE;
+    LARGE_INTEGER back{};
+    back.QuadPart = *position;
+    ::SetFilePointerEx(Handle(m_handle), back, nullptr, FILE_BEGIN);
+    return cut;
+}
+
+bool CFile::Sync()
+{
+    if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+        return false;
+    }
+    return ::FlushFileBuffers(Handle(m_handle)) != FALSE;
+}
+
+bool FileExists(const std::string& path)
+{
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(const std::string& path)
+{
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+std::optional<int64_t> FileSize(const std::string& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    if (path.empty() || !::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+bool MakeDirectory(const std::string& path)
+{
+    if (path.empty()) {
+        return false;
+    }
+    if (::CreateDirectoryA(path.c_str(), nullptr)) {
+        return true;
+    }
+    return ::GetLastError() == ERROR_ALREADY_EXISTS && DirectoryExists(path);
+}
+
+bool RemoveFile(const std::string& path)
+{
+    return !path.empty() && ::DeleteFileA(path.c_str()) != FALSE;
+}
+
+std::vector<SDirEntry> ListDirectory(const std::string& directory)
+{
+    std::vector<SDirEntry> entries;
+    std::string pattern = directory.empty() ? std::string(".") : directory;
+    if (pattern.back() != '\\' && pattern.back() != '/') {
+        pattern += '\\';
+    }
+    pattern += '*';
+    WIN32_FIND_DATAA found{};
+    HANDLE search = ::FindFirstFileA(pattern.c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) {
+        return entries;
+    }
+    do {
+        std::string name = found.cFileName;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        SDirEntry e;
+        e.name = std::move(name);
+        e.lastWriteSeconds = UnixSecondsOf(found.ftLastWriteTime);
+        e.isDirectory = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entries.push_back(std::move(e));
+    } while (::FindNextFileA(search, &found));
+    ::FindClose(search);
+    return entries;
+}
+
+}  // namespace ovplat

@@ -1,0 +1,73 @@
+// Platform tests that need POSIX facilities (child processes, /proc); the
+// Windows build leaves this file out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "platform/file.h"
+#include "platform/named_lock.h"
+#include "platform/platform_fixture.h"
+
+namespace ovplat {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST_F(PlatformTest, NamedLockExcludesAcrossProcessesAndDiesWithItsHolder)
+{
+    // A child takes the lock and dies without releasing it.
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CNamedLock mine;
+        char ok = mine.TryAcquire(m_dir.string(), "slot_00_") ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        ::pause();
+        ::_exit(0);
+    }
+    char ok = 0;
+    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
+    ASSERT_EQ(ok, 'y');
+    CNamedLock parent;
+    EXPECT_FALSE(parent.TryAcquire(m_dir.string(), "slot_00_")) << "held by the child process";
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(parent.TryAcquire(m_dir.string(), "slot_00_")) << "the system frees the lock of a dead holder";
+    ::close(ready[0]);
+    ::close(ready[1]);
+}
+
+TEST(Platform, DescriptorsAreNotInherited)
+{
+    CFile f;
+    const std::string path = (fs::path(::testing::TempDir()) / "ov_cloexec").string();
+    ASSERT_TRUE(f.Open(path, EOpen::CreateTruncate));
+    // Find the descriptor through /proc and read its close-on-exec flag.
+    int flags = -1;
+    for (int fd = 3; fd < 64; ++fd) {
+        char fdpath[64];
+        std::snprintf(fdpath, sizeof(fdpath), "/proc/self/fd/%d", fd);
+        char target[512] = {};
+        ssize_t n = ::readlink(fdpath, target, sizeof(target) - 1);
+        if (n > 0 && std::string(target) == path) {
+            flags = ::fcntl(fd, F_GETFD);
+            break;
+        }
+    }
+    f.Close();
+    fs::remove(path);
+    ASSERT_NE(flags, -1) << "the open file was not found";
+    EXPECT_TRUE(flags & FD_CLOEXEC);
+}
+
+}  // namespace
+}  // namespace ovplat
