@@ -1,4 +1,5 @@
 #include "foundation/api_log.h"
+
 #include "foundation/init_order.h"
 
 #include <cstdarg>
@@ -6,6 +7,7 @@
 #include <cstring>
 
 #include "foundation/slist.h"
+#include "platform/module.h"
 
 namespace ov {
 
@@ -65,7 +67,12 @@ void MaskPasswords(CSList& fields)
 
 CAPILog::~CAPILog()
 {
-    Close();
+    // A pinned library (Windows) is destroyed only at process exit, when a
+    // thread that the system has ended may hold the writer's lock; Release
+    // has closed the log by then, or the process ends with an instance alive.
+    if (!ovplat::ThisModulePinned()) {
+        Close();
+    }
 }
 
 bool CAPILog::Open(const char* directory, const char* name, int level, unsigned days)

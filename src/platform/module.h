@@ -32,6 +32,10 @@ private:
 // separator; empty when the system cannot tell.
 std::string ExecutableDirectory();
 
+// true when the module at path is loaded in this process (the path as it
+// was given to CModule::Load); for checking that an unload took effect.
+bool ModuleIsLoaded(const std::string& path);
+
 // Keeps the module that holds this code loaded until the process ends, where
 // the system cannot stop a library's threads when it unloads it (Windows: a
 // thread cannot be joined under the loader's lock, and at process exit the

@@ -7,6 +7,7 @@
 #include "foundation/init_order.h"
 #include "foundation/text_util.h"
 #include "foundation/time_util.h"
+#include "platform/module.h"
 #include "protocol/func_no.h"
 #include "protocol/line_writer.h"
 #include "protocol/row_reader.h"
@@ -33,7 +34,7 @@ constexpr uint32_t kQueryIdleMicros = 15'000'000;
 constexpr size_t kMaxFlowPath = 259;
 }  // namespace
 
-CTraderApiMgr::CTraderApiMgr()
+CTraderApiMgr::CTraderApiMgr() : m_queues(std::make_unique<CTraderQueues>())
 {
     for (int i = 0; i < kMaxInstances; ++i) {
         m_freeIndexes.push_back(i);
@@ -50,6 +51,16 @@ CTraderApiMgr::CTraderApiMgr()
 
 CTraderApiMgr::~CTraderApiMgr()
 {
+    if (ovplat::ThisModulePinned()) {
+        // Left to the process's end: an ended thread may hold a queue's or
+        // an instance's lock, and the threads cannot be joined.
+        for (auto& thread : m_threads) {
+            (void)thread.release();
+        }
+        (void)m_queues.release();
+        (void)new std::map<int, std::shared_ptr<CTraderApiImpl>>(std::move(m_instances));
+        return;
+    }
     // Stop every thread before any is joined, then join them in order; the
     // queues go only after the last thread has ended.
     StopThreads();
@@ -137,7 +148,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
     info.State = State::Created;
     std::shared_ptr<CTraderApiImpl> instance;
     try {
-        instance = std::make_shared<CTraderApiImpl>(info, path, m_queues);
+        instance = std::make_shared<CTraderApiImpl>(info, path, *m_queues);
     } catch (...) {
         --m_instanceCounter;
         FreeConnIndex(info.ConnIndex);
@@ -249,7 +260,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     CTraderDataMgr& data = instance->DataMgr();
     if (data.GetState() != State::LoggedIn) {
         CThreadBase::Sleep(500);
-        m_queues.Push(TQ_QRY_REQ, msg);
+        m_queues->Push(TQ_QRY_REQ, msg);
         return 1;
     }
     SApiInstanceInfo& info = instance->Info();
@@ -261,7 +272,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     auto fail = [&](int code) {
         msg.RspInfo.ErrorID = code;
         TransportGetErrorMsg(code, msg.RspInfo.ErrorMsg, sizeof(msg.RspInfo.ErrorMsg));
-        m_queues.Push(TQ_QRY_RSP, msg);
+        m_queues->Push(TQ_QRY_RSP, msg);
         return code;
     };
     // A connection left started by an earlier attempt is not started again:
@@ -292,7 +303,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
         TransportStopConnect(q);
         msg.RspInfo.ErrorID = reply.Int(4) != 0 ? reply.Int(4) : -1;
         SetText(msg.RspInfo.ErrorMsg, reply[5]);
-        m_queues.Push(TQ_QRY_RSP, msg);
+        m_queues->Push(TQ_QRY_RSP, msg);
         return msg.RspInfo.ErrorID;
     }
     return 0;
@@ -308,7 +319,7 @@ void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState
     msg.InstanceNo = g_TraderApiMgr.FindInstanceByConnIndex(connection);
     msg.FuncNo = Push::Disconnected;
     msg.RequestID = 0;
-    g_TraderApiMgr.m_queues.Push(TQ_RTN, msg);
+    g_TraderApiMgr.m_queues->Push(TQ_RTN, msg);
 }
 
 }  // namespace ov
@@ -316,5 +327,8 @@ void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState
 // The exported factory.
 OrvantisAPI::CQarelFtdcTraderApi* OrvantisAPI::CQarelFtdcTraderApi::CreateFtdcTraderApi(const char* pszFlowPath)
 {
+    // Windows: from the first instance on, the library stays loaded until
+    // the process ends; POSIX pins nothing.
+    ovplat::PinThisModule();
     return ov::g_TraderApiMgr.CreateTraderApi(pszFlowPath);
 }

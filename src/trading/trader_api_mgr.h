@@ -33,6 +33,12 @@ public:
     static constexpr int kNoIndex = 512;
 
     CTraderApiMgr();
+    // Unload or process exit. Where the library unloads for real (POSIX) the
+    // worker threads are stopped and joined, then the queues go. Where the
+    // factory has pinned the library (Windows), this runs only at process
+    // exit, when the system has already ended the other threads, perhaps
+    // inside a lock: then nothing is stopped, joined or freed, since
+    // Release has already flushed and closed what an instance had open.
     ~CTraderApiMgr() override;
     CTraderApiMgr(const CTraderApiMgr&) = delete;
     CTraderApiMgr& operator=(const CTraderApiMgr&) = delete;
@@ -51,7 +57,7 @@ public:
     // IInstanceRegistry
     InstanceRef FindByInstance(int instanceNo) override;
     InstanceRef FindByConnIndex(int connection) override;
-    CTraderQueues& Queues() override { return m_queues; }
+    CTraderQueues& Queues() override { return *m_queues; }
     int CheckQueryConnection(SOVFMsgField& msg) override;
 
     void StartThreads();
@@ -71,7 +77,9 @@ private:
     mutable std::shared_mutex m_mapLock;
     std::mutex m_freeLock;
     std::mutex m_releaseLock;  // creates and releases, one at a time
-    CTraderQueues m_queues;
+    // Owned; left to the process's end, with the threads and the instances,
+    // when the library is pinned (see the destructor).
+    std::unique_ptr<CTraderQueues> m_queues;
     // Connect, query request, query answer, trade request, trade answer,
     // receive, return and flow threads, in that order.
     std::unique_ptr<CThreadBase> m_threads[8];

@@ -8,6 +8,7 @@
 
 #include "foundation/gbk.h"
 #include "foundation/init_order.h"
+#include "platform/module.h"
 #include "platform/socket.h"
 #include "transport/ext_modules.h"
 #include "transport/gateway_settings.h"
@@ -29,7 +30,32 @@ struct STransport {
 };
 
 // Built by InitSystem, taken down by CleanUp; neither overlaps other calls.
-std::unique_ptr<STransport> g_transport OV_EARLY_GLOBAL;
+// At the exit of a process whose library is pinned (Windows), an instance
+// that was never released leaves its connections to the process's end:
+// their receive threads are gone and cannot be joined.
+struct STransportSlot {
+    std::unique_ptr<STransport> transport;
+    STransportSlot() = default;
+    STransportSlot(const STransportSlot&) = delete;
+    STransportSlot& operator=(const STransportSlot&) = delete;
+    ~STransportSlot()
+    {
+        if (ovplat::ThisModulePinned()) {
+            (void)transport.release();
+        }
+    }
+    STransport* get() const { return transport.get(); }
+    STransport* operator->() const { return transport.get(); }
+    STransport& operator*() const { return *transport; }
+    explicit operator bool() const { return transport != nullptr; }
+    STransportSlot& operator=(std::unique_ptr<STransport> t)
+    {
+        transport = std::move(t);
+        return *this;
+    }
+    void reset() { transport.reset(); }
+};
+STransportSlot g_transport OV_EARLY_GLOBAL;
 // Initialisation and clean-up take it exclusively; every other call shares
 // it, so the transport is never taken down under a call in progress (the
 // library's receive thread polls the push queue all the time).

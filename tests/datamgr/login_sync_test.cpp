@@ -24,6 +24,12 @@ protected:
         Dm().SetState(ov::State::FrontConnected);
     }
 
+    void TearDown() override
+    {
+        m_instance.reset();  // its flow files close before the directory goes
+        CLoginWorld::TearDown();
+    }
+
     ov::CTraderDataMgr& Dm() { return m_instance->DataMgr(); }
 
     // What the login handler does once the gateway accepted the login.

@@ -350,17 +350,26 @@ void PrintTo(const SNamingCase& c, std::ostream* os)
 
 class IndexFileQueueNaming : public FlowFixture, public ::testing::WithParamInterface<SNamingCase> {};
 
+// A case's text with '/' standing for the system's separator.
+std::string Native(const char* text)
+{
+    std::string native(text);
+    std::replace(native.begin(), native.end(), '/', ovplat::PathSeparator());
+    return native;
+}
+
 TEST_P(IndexFileQueueNaming, FormsThePairNames)
 {
     const SNamingCase& c = GetParam();
     g_openedPaths.clear();
     ovplat::SetIoFaultHook(&RecordPath);
     CIndexFileQueue q;
-    q.SetPath((m_root.string() + c.flowSuffix).c_str());
-    ASSERT_TRUE(q.Open(kWrite, c.number, c.prefix, 10, false));
+    q.SetPath((m_root.string() + Native(c.flowSuffix)).c_str());
+    const std::string prefix = c.prefix != nullptr ? Native(c.prefix) : std::string();
+    ASSERT_TRUE(q.Open(kWrite, c.number, c.prefix != nullptr ? prefix.c_str() : nullptr, 10, false));
     ovplat::SetIoFaultHook(nullptr);
 
-    const std::string index = m_root.string() + c.indexFile;
+    const std::string index = m_root.string() + Native(c.indexFile);
     std::string data = index;
     data.replace(data.size() - 3, 3, "dat");
     EXPECT_NE(std::find(g_openedPaths.begin(), g_openedPaths.end(), index), g_openedPaths.end()) << index;

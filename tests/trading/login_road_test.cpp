@@ -102,7 +102,10 @@ protected:
             m_api->Release();
         }
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        // A flow file that the released instance's last user is closing
+        // may still be listed on Windows.
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
     }
 
     // Sends a login; true once it is answered.

@@ -131,6 +131,11 @@ public:
     }
     CTraderQueues& Queues() override { return m_queues; }
     int CheckQueryConnection(SOVFMsgField&) override { return 0; }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_hosts.clear();
+    }
 
 private:
     std::mutex m_mutex;
@@ -147,7 +152,14 @@ protected:
         m_host = std::make_shared<CHost>(7, 3, m_registry.Queues(), m_dir.string() + "/");
         m_registry.Add(m_host);
     }
-    void TearDown() override { fs::remove_all(m_dir); }
+    void TearDown() override
+    {
+        // The data manager closes its flow files first: Windows keeps an
+        // open file from being removed.
+        m_registry.Clear();
+        m_host.reset();
+        fs::remove_all(m_dir);
+    }
 
     std::vector<SOVFMsgField> Drain(int queue)
     {

@@ -48,6 +48,16 @@ void* CModule::Symbol(const char* name) const
     return ::dlsym(m_handle, name);
 }
 
+bool ModuleIsLoaded(const std::string& path)
+{
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return false;
+    }
+    ::dlclose(handle);
+    return true;
+}
+
 std::string ExecutableDirectory()
 {
     char path[PATH_MAX + 1];

@@ -1,6 +1,7 @@
 // Windows back end of the file layer. Paths are texts of the system's ANSI
-// code page; handles are opened shared, so another process can read a log
-// that this one writes, and are never inherited.
+// code page; handles are opened for shared reading and writing, so another
+// process can read a log that this one writes, but an open file cannot be
+// deleted; they are never inherited.
 #include <windows.h>
 
 #include <algorithm>
@@ -96,8 +97,8 @@ bool CFile::Open(const std::string& path, EOpen mode)
         disposition = OPEN_ALWAYS;
         break;
     }
-    HANDLE file = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
         return false;
     }

@@ -68,6 +68,11 @@ void* CModule::Symbol(const char* name) const
     return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(m_handle), name));
 }
 
+bool ModuleIsLoaded(const std::string& path)
+{
+    return !path.empty() && ::GetModuleHandleA(path.c_str()) != nullptr;
+}
+
 std::string ExecutableDirectory()
 {
     char path[MAX_PATH + 1] = {};
