@@ -144,7 +144,10 @@ protected:
             m_api->Release();
         }
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        // A flow file that the released instance's last user is closing
+        // may still be open on Windows; SetUp clears what is left.
+        std::error_code ignored;
+        fs::remove_all(m_dir, ignored);
     }
 
     int Login()
