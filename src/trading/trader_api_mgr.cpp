@@ -72,6 +72,15 @@ CTraderApiMgr::~CTraderApiMgr()
     for (auto& thread : m_threads) {
         thread.reset();
     }
+    // A process that ends with instances alive: they go now, and the
+    // transport stops their connections' receive threads, before the
+    // transport's and the API log's own globals are destroyed under threads
+    // that still log.
+    if (!m_instances.empty()) {
+        m_instances.clear();
+        TransportCleanUp();
+        g_ApiLog.Close();
+    }
 }
 
 void CTraderApiMgr::StartThreads()

@@ -9,8 +9,10 @@
 
 #include "foundation/api_log.h"
 #include "foundation/gbk.h"
+#include "foundation/init_order.h"
 #include "foundation/slist.h"
 #include "foundation/text_util.h"
+#include "platform/module.h"
 #include "transport/gateway_settings.h"
 #include "transport/transport_api.h"
 #include "transport/transport_errors.h"
@@ -35,6 +37,23 @@ SBridgeState& State()
     static SBridgeState* state = new SBridgeState;  // outlives every thread that may still log
     return *state;
 }
+
+// Frees the state when the library unloads, after the registry, the
+// transport and the API log have gone and with them every thread that
+// logs; a pinned library (Windows) leaves it to the process's end, as its
+// threads may have been ended holding its lock.
+struct SBridgeStateOwner {
+    SBridgeStateOwner() = default;
+    SBridgeStateOwner(const SBridgeStateOwner&) = delete;
+    SBridgeStateOwner& operator=(const SBridgeStateOwner&) = delete;
+    ~SBridgeStateOwner()
+    {
+        if (!ovplat::ThisModulePinned()) {
+            delete &State();
+        }
+    }
+};
+SBridgeStateOwner g_bridgeStateOwner OV_LAST_GLOBAL;
 
 struct SBridgeText {
     int code;

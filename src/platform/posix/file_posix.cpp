@@ -40,27 +40,6 @@ char PathSeparator()
     return '/';
 }
 
-CFile::~CFile()
-{
-    Close();
-}
-
-CFile::CFile(CFile&& other) noexcept : m_handle(other.m_handle), m_path(std::move(other.m_path))
-{
-    other.m_handle = -1;
-}
-
-CFile& CFile::operator=(CFile&& other) noexcept
-{
-    if (this != &other) {
-        Close();
-        m_handle = other.m_handle;
-        m_path = std::move(other.m_path);
-        other.m_handle = -1;
-    }
-    return *this;
-}
-
 bool CFile::Open(const std::string& path, EOpen mode)
 {
     Close();
@@ -106,11 +85,6 @@ void CFile::Close()
         m_handle = -1;
     }
     m_path.clear();
-}
-
-bool CFile::IsOpen() const
-{
-    return m_handle != -1;
 }
 
 size_t CFile::Read(void* buffer, size_t size)

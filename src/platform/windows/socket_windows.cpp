@@ -402,21 +402,6 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
     }
 }
 
-EWaitAny WaitAny(const CTcpSocket& socket, const CPollEvent& event, int timeoutMs)
-{
-    const SWaitResult r = socket.Wait(EWaitFor::Read, timeoutMs, &event);
-    if (r.count < 0) {
-        return EWaitAny::Failed;
-    }
-    if (r.event) {
-        return EWaitAny::Event;
-    }
-    if (r.readable || r.error) {
-        return EWaitAny::Socket;
-    }
-    return EWaitAny::Timeout;
-}
-
 // ---- CIcmpSocket -------------------------------------------------------------
 
 CIcmpSocket::~CIcmpSocket()

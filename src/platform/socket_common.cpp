@@ -1,4 +1,5 @@
-// Dotted IPv4 texts, the same on every system.
+// The parts of the socket layer that are the same on every system: dotted
+// IPv4 texts and the receive thread's wait.
 #include "platform/socket.h"
 
 namespace ovplat {
@@ -42,6 +43,21 @@ std::string DottedIPv4(IPv4 address)
         text += std::to_string((address >> shift) & 0xFF);
     }
     return text;
+}
+
+EWaitAny WaitAny(const CTcpSocket& socket, const CPollEvent& event, int timeoutMs)
+{
+    const SWaitResult r = socket.Wait(EWaitFor::Read, timeoutMs, &event);
+    if (r.count < 0) {
+        return EWaitAny::Failed;
+    }
+    if (r.event) {
+        return EWaitAny::Event;
+    }
+    if (r.readable || r.error) {
+        return EWaitAny::Socket;
+    }
+    return EWaitAny::Timeout;
 }
 
 }  // namespace ovplat
