@@ -40,7 +40,8 @@ bool ModuleIsLoaded(const std::string& path);
 // the system cannot stop a library's threads when it unloads it (Windows: a
 // thread cannot be joined under the loader's lock, and at process exit the
 // other threads are already gone, perhaps holding locks). true when the
-// module is pinned; POSIX pins nothing and gives false.
+// module is pinned; code linked into the program itself is not, and POSIX
+// pins nothing: both give false.
 bool PinThisModule();
 // true once PinThisModule has pinned the module: its globals must then do
 // nothing with threads or their locks when they are destroyed at exit.

@@ -1,6 +1,7 @@
 #include "trading/trader_api_mgr.h"
 
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "foundation/api_log.h"
@@ -27,14 +28,39 @@ namespace ov {
 
 using namespace transport;
 
-CTraderApiMgr g_TraderApiMgr;
+namespace {
+
+// The registry lives in storage of its own, so that a pinned library
+// (Windows) leaves it whole to the process's end: its threads may still run
+// (a program that links the library statically runs its destructors before
+// the system ends the threads) or may have been ended inside its locks (a
+// DLL's destructors run after that), and neither may find it taken apart.
+// Where the library unloads for real (POSIX) it is destroyed as any global.
+alignas(CTraderApiMgr) unsigned char g_registryStorage[sizeof(CTraderApiMgr)];
+
+struct SRegistryLifetime {
+    SRegistryLifetime() { new (g_registryStorage) CTraderApiMgr(); }
+    SRegistryLifetime(const SRegistryLifetime&) = delete;
+    SRegistryLifetime& operator=(const SRegistryLifetime&) = delete;
+    ~SRegistryLifetime()
+    {
+        if (!ovplat::ThisModulePinned()) {
+            std::launder(reinterpret_cast<CTraderApiMgr*>(g_registryStorage))->~CTraderApiMgr();
+        }
+    }
+};
+SRegistryLifetime g_registryLifetime;
+
+}  // namespace
+
+CTraderApiMgr& g_TraderApiMgr = *std::launder(reinterpret_cast<CTraderApiMgr*>(g_registryStorage));
 
 namespace {
 constexpr uint32_t kQueryIdleMicros = 15'000'000;
 constexpr size_t kMaxFlowPath = 259;
 }  // namespace
 
-CTraderApiMgr::CTraderApiMgr() : m_queues(std::make_unique<CTraderQueues>())
+CTraderApiMgr::CTraderApiMgr()
 {
     for (int i = 0; i < kMaxInstances; ++i) {
         m_freeIndexes.push_back(i);
@@ -51,16 +77,6 @@ CTraderApiMgr::CTraderApiMgr() : m_queues(std::make_unique<CTraderQueues>())
 
 CTraderApiMgr::~CTraderApiMgr()
 {
-    if (ovplat::ThisModulePinned()) {
-        // Left to the process's end: an ended thread may hold a queue's or
-        // an instance's lock, and the threads cannot be joined.
-        for (auto& thread : m_threads) {
-            (void)thread.release();
-        }
-        (void)m_queues.release();
-        (void)new std::map<int, std::shared_ptr<CTraderApiImpl>>(std::move(m_instances));
-        return;
-    }
     // Stop every thread before any is joined, then join them in order; the
     // queues go only after the last thread has ended.
     StopThreads();
@@ -157,7 +173,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
     info.State = State::Created;
     std::shared_ptr<CTraderApiImpl> instance;
     try {
-        instance = std::make_shared<CTraderApiImpl>(info, path, *m_queues);
+        instance = std::make_shared<CTraderApiImpl>(info, path, m_queues);
     } catch (...) {
         --m_instanceCounter;
         FreeConnIndex(info.ConnIndex);
@@ -269,7 +285,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     CTraderDataMgr& data = instance->DataMgr();
     if (data.GetState() != State::LoggedIn) {
         CThreadBase::Sleep(500);
-        m_queues->Push(TQ_QRY_REQ, msg);
+        m_queues.Push(TQ_QRY_REQ, msg);
         return 1;
     }
     SApiInstanceInfo& info = instance->Info();
@@ -281,7 +297,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     auto fail = [&](int code) {
         msg.RspInfo.ErrorID = code;
         TransportGetErrorMsg(code, msg.RspInfo.ErrorMsg, sizeof(msg.RspInfo.ErrorMsg));
-        m_queues->Push(TQ_QRY_RSP, msg);
+        m_queues.Push(TQ_QRY_RSP, msg);
         return code;
     };
     // A connection left started by an earlier attempt is not started again:
@@ -312,7 +328,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
         TransportStopConnect(q);
         msg.RspInfo.ErrorID = reply.Int(4) != 0 ? reply.Int(4) : -1;
         SetText(msg.RspInfo.ErrorMsg, reply[5]);
-        m_queues->Push(TQ_QRY_RSP, msg);
+        m_queues.Push(TQ_QRY_RSP, msg);
         return msg.RspInfo.ErrorID;
     }
     return 0;
@@ -328,7 +344,7 @@ void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState
     msg.InstanceNo = g_TraderApiMgr.FindInstanceByConnIndex(connection);
     msg.FuncNo = Push::Disconnected;
     msg.RequestID = 0;
-    g_TraderApiMgr.m_queues->Push(TQ_RTN, msg);
+    g_TraderApiMgr.m_queues.Push(TQ_RTN, msg);
 }
 
 }  // namespace ov

@@ -33,11 +33,9 @@ public:
     static constexpr int kNoIndex = 512;
 
     CTraderApiMgr();
-    // Unload or process exit. Where the library unloads for real (POSIX) the
-    // worker threads are stopped and joined, then the queues go. Where the
-    // factory has pinned the library (Windows), this runs only at process
-    // exit, when the system has already ended the other threads, perhaps
-    // inside a lock: then nothing is stopped, joined or freed, since
+    // Unload (POSIX): the worker threads are stopped and joined, instances
+    // still alive go with their connections, then the queues. A library
+    // that the factory has pinned (Windows) never destroys its registry:
     // Release has already flushed and closed what an instance had open.
     ~CTraderApiMgr() override;
     CTraderApiMgr(const CTraderApiMgr&) = delete;
@@ -57,7 +55,7 @@ public:
     // IInstanceRegistry
     InstanceRef FindByInstance(int instanceNo) override;
     InstanceRef FindByConnIndex(int connection) override;
-    CTraderQueues& Queues() override { return *m_queues; }
+    CTraderQueues& Queues() override { return m_queues; }
     int CheckQueryConnection(SOVFMsgField& msg) override;
 
     void StartThreads();
@@ -77,9 +75,7 @@ private:
     mutable std::shared_mutex m_mapLock;
     std::mutex m_freeLock;
     std::mutex m_releaseLock;  // creates and releases, one at a time
-    // Owned; left to the process's end, with the threads and the instances,
-    // when the library is pinned (see the destructor).
-    std::unique_ptr<CTraderQueues> m_queues;
+    CTraderQueues m_queues;
     // Connect, query request, query answer, trade request, trade answer,
     // receive, return and flow threads, in that order.
     std::unique_ptr<CThreadBase> m_threads[8];
@@ -90,6 +86,6 @@ private:
     bool m_threadsStarted = false;
 };
 
-extern CTraderApiMgr g_TraderApiMgr;
+extern CTraderApiMgr& g_TraderApiMgr;
 
 }  // namespace ov

@@ -25,6 +25,7 @@
 #include "settings_file.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 
 namespace {
 
@@ -102,10 +103,7 @@ protected:
             m_api->Release();
         }
         m_sim.Stop();
-        // A flow file that the released instance's last user is closing
-        // may still be listed on Windows.
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     // Sends a login; true once it is answered.

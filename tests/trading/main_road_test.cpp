@@ -23,6 +23,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/road_support.h"
+#include "trading/flow_dir.h"
 
 namespace {
 
@@ -140,10 +141,7 @@ protected:
     void TearDown() override
     {
         m_sim.Stop();
-        // A flow file that the released instance's last user is closing
-        // may still be open on Windows; SetUp clears what is left.
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     CQarelFtdcTraderApi* Start(CRecorder& spi)

@@ -25,6 +25,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/settings_file.h"
+#include "trading/flow_dir.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ protected:
     void TearDown() override
     {
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     // The order reports (16002, 16004) in the flow files of the directory.

@@ -90,7 +90,14 @@ bool PinThisModule()
     if (g_pinned.load(std::memory_order_acquire)) {
         return true;
     }
+    // Code linked into the program itself needs no pin: a program's own
+    // destructors run before the system ends its threads, and may join them.
     HMODULE self = nullptr;
+    if (!::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                              reinterpret_cast<LPCSTR>(&PinThisModule), &self) ||
+        self == ::GetModuleHandleA(nullptr)) {
+        return false;
+    }
     const BOOL pinned = ::GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
                                              reinterpret_cast<LPCSTR>(&PinThisModule), &self);
     if (pinned) {
