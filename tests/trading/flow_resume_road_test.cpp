@@ -36,6 +36,7 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/road_support.h"
 
 extern char** environ;
@@ -289,7 +290,7 @@ protected:
     void TearDown() override
     {
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     std::vector<std::string> Vars(const char* phase) const

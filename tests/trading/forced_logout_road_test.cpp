@@ -18,6 +18,7 @@
 
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -49,7 +50,7 @@ protected:
     void TearDown() override
     {
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     [[nodiscard]] std::string Front() const { return "tcp://127.0.0.1:" + std::to_string(m_sim.Port()); }

@@ -21,6 +21,7 @@
 #include "datamgr/portal_library.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -120,7 +121,7 @@ protected:
         ov::SetPortalLibraryPath("");
         m_named.Stop();
         m_registered.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     ovsim::CSimGateway m_named;  // the gateway behind the name server

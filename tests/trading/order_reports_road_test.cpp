@@ -21,8 +21,8 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
-#include "trading/road_support.h"
 #include "trading/flow_dir.h"
+#include "trading/road_support.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "settings_file.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 
 namespace ovtest {
 
@@ -368,7 +369,7 @@ protected:
             }
         }
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     CQarelFtdcTraderApi* Start(CQueryRecorder& spi)

@@ -24,8 +24,8 @@
 #include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
-#include "trading/settings_file.h"
 #include "trading/flow_dir.h"
+#include "trading/settings_file.h"
 
 namespace {
 

@@ -9,9 +9,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/module.h"
 
@@ -27,7 +30,15 @@ inline void WriteSettingsFile()
     std::ofstream(scratch) << "[GATEWAY]\nFieldPrefix=other#demo\n[KEYS]\n"
                            << "9999=000000000000000000000000000000000000000000000000\n"
                            << kKeyedBroker << "=" << kKeyedBrokerKeyHex << "\n";
-    std::filesystem::rename(scratch, target);
+    // Windows refuses to replace a file that a reader has open at the moment.
+    std::error_code error;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        std::filesystem::rename(scratch, target, error);
+        if (!error) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 
 }  // namespace ovtest

@@ -19,6 +19,7 @@
 
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -56,7 +57,7 @@ protected:
     void TearDown() override
     {
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     [[nodiscard]] std::optional<ovsim::SEvent> LineOf(int function) const

@@ -32,6 +32,7 @@
 #include "protocol/call_log.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -278,7 +279,7 @@ protected:
             m_api->Release();
         }
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     // Logs in as 10001; with `loadXtr`, the Xtr interface is loaded first.
