@@ -30,6 +30,7 @@
 #include "protocol/call_log.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
 #include "trading/settings_file.h"
 
 namespace extworld {
@@ -366,7 +367,7 @@ protected:
         m_apis.clear();
         ov::CTraderLog::SetSink(nullptr);
         m_sim.Stop();
-        fs::remove_all(m_dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
     // Starts the gateway, logs the user in and loads both extensions.

@@ -35,6 +35,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "tests/trading/settings_file.h"
+#include "trading/flow_dir.h"
 
 namespace querytest {
 
@@ -280,7 +281,7 @@ public:
             w->api->Release();
         }
         w->sim.Stop();
-        fs::remove_all(w->dir);
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(w->dir));
         delete w;
         w = nullptr;
     }
