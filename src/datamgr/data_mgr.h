@@ -254,10 +254,10 @@ public:
     // Release, once its callbacks are off: waits (at most limit in all) for
     // a return being delivered on another thread and then for the flow
     // records queued before, so that whatever the application was told is
-    // in the flow file before the instance leaves the registry. From inside
-    // a callback of the return thread it waits for the queued records only;
-    // the record of that callback is written by the dispatch itself. The
-    // records are on disk when it returns.
+    // in the flow file, in the order told, before the instance leaves the
+    // registry. From inside a callback of the return thread it waits for the
+    // queued records only; the record of that callback is written by the
+    // dispatch itself, after them. The records are on disk when it returns.
     void FinishFlowForRelease(std::chrono::milliseconds limit);
     // Writes the flow records buffered so far to disk.
     void FlushFlowFile();
@@ -375,6 +375,9 @@ private:
     mutable CSectionLock m_csState;
     mutable CSectionLock m_csPush;
     std::atomic<int> m_nFlowQueued{0};  // records of the dispatch not yet written by the flow thread
+    // Set by FinishFlowForRelease once the queued records are written: the
+    // dispatch writes what it keeps itself from then on.
+    std::atomic<bool> m_bFlowFinished{false};
     mutable CSectionLock m_csProductUrl;
     mutable CSectionLock m_csCombPosition;
     mutable CSectionLock m_csTradingTimes;

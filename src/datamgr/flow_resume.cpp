@@ -154,6 +154,10 @@ void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
     while (m_nFlowQueued.load() > 0 && std::chrono::steady_clock::now() < deadline) {
         CThreadBase::Sleep(1);
     }
+    // The instance is about to leave the registry, where the flow thread
+    // finds it: a record kept from now on (by a dispatch whose callback
+    // called Release) is written by the dispatch itself, after these.
+    m_bFlowFinished.store(true);
     FlushFlowFile();
 }
 

@@ -163,13 +163,16 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     if (!keep) {
         return;
     }
-    if (Released()) {
-        // Released from inside the callback: the instance has left the
-        // registry, where the flow thread looks for it, and the records
-        // queued before have been written.
+    if (m_bFlowFinished.load()) {
+        // Released from inside this record's callback: the records queued
+        // before are written, and the flow thread no longer finds the
+        // instance in the registry.
         WriteFlowRecord(msg);
         FlushFlowFile();
     } else if (m_pQueues != nullptr) {
+        // Also when Release has begun on another thread meanwhile: it waits
+        // for this record behind those queued before it, so the flow keeps
+        // the order in which the application was told.
         m_nFlowQueued.fetch_add(1);
         if (!m_pQueues->Push(TQ_FLOW, msg, kPushWaitMs)) {  // a time-out loses it for the flow file only
             m_nFlowQueued.fetch_sub(1);

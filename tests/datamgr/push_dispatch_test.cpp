@@ -4,10 +4,17 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <unistd.h>
 
 #include "datamgr/push_test_support.h"
+#include "foundation/index_file_queue.h"
 
 namespace ov::test {
 namespace {
@@ -209,6 +216,101 @@ TEST_F(PushDispatchTest, WhatReachesTheFlowFile)
         }
     }
 }
+
+// Release while a fill is being told, its order's record still on the flow
+// queue: from the application's thread (Release lets no callback through any
+// more and waits for the push lock) or from inside the fill's own callback
+// (Release has waited for the queued records, and the instance is gone from
+// where the flow thread looks). Either way the flow file holds the order
+// before its fill, as the application was told them.
+struct SReleaseCase {
+    int pa5457;
+    bool inside;
+};
+
+class ReleaseDuringAFillTest : public PushDispatchTest, public ::testing::WithParamInterface<SReleaseCase> {
+protected:
+    // The flow thread's work: every record queued for the flow so far.
+    void WriteQueuedFlow()
+    {
+        for (const SOVFMsgField& msg : Drain(TQ_FLOW)) {
+            m_dm->WriteQueuedFlowRecord(msg);
+        }
+    }
+
+    std::vector<int> FlowCodes(const std::string& dir) const
+    {
+        CIndexFileQueue flow;
+        flow.SetPath(dir.c_str());
+        const std::string prefix = std::string(kUser) + "_ov0" + std::to_string(GetParam().pa5457) + "_";
+        std::vector<int> codes;
+        EXPECT_TRUE(flow.Open(CIndexFileQueue::kModeRead, 7, prefix.c_str(), 10, false));
+        auto record = std::make_unique<SOVFMsgField>();
+        uint64_t seq = 0;
+        uint64_t key = 0;
+        uint32_t length = 0;
+        for (uint64_t p = 0; flow.Get(p, &seq, &key, record.get(), sizeof *record, &length) > 0; ++p) {
+            codes.push_back(record->FuncNo);
+        }
+        return codes;
+    }
+};
+
+TEST_P(ReleaseDuringAFillTest, TheFlowFileKeepsTheOrderTold)
+{
+    const SReleaseCase& c = GetParam();
+    Configure(c.pa5457, 0, 0);
+    const std::string dir = ::testing::TempDir() + "ov_release_fill_" + std::to_string(::getpid());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    m_dm->FlowFile().SetPath(dir.c_str());
+    SOVFMsgField login = Msg("A|1|0|6011|");
+    login.FuncNo = Func::Login;
+    // With numbered flows the resume check fails here (no connection); the
+    // flow is open for writing all the same.
+    static_cast<void>(m_dm->ResumeFlowAfterLogin(login));
+    ASSERT_TRUE(m_dm->FlowWriting());
+
+    std::atomic<bool> gone{false};
+    std::thread flowThread;  // runs while Release waits inside the callback
+    struct CReleasingSpi final : CQarelFtdcTraderSpi {
+        std::function<void()> onTrade;
+        void OnRtnTrade(CQarelFtdcTradeField*) override { onTrade(); }
+    } spi;
+    spi.onTrade = [&] {
+        m_callbacks.released = true;
+        if (c.inside) {
+            flowThread = std::thread([&] {
+                while (!gone.load()) {
+                    WriteQueuedFlow();
+                    std::this_thread::sleep_for(1ms);
+                }
+            });
+            m_dm->FinishFlowForRelease(30s);
+            gone = true;  // the instance has left the registry
+            flowThread.join();
+        }
+    };
+    m_callbacks.trader = &spi;
+
+    Dispatch(PushLine(Push::Order, {{38, "1"}, {49, "1#1#2"}}, 55, "2", "2,1/1,0"));
+    Dispatch(PushLine(Push::Trade, {{8, kExchangeCode}, {34, "2"}, {35, "500001"}, {48, "1#1#2"}}, 55, "2", "2,2/2,0"));
+    ASSERT_TRUE(m_callbacks.released.load()) << "the fill was told";
+    if (!c.inside) {
+        WriteQueuedFlow();  // the flow thread, while Release waits for it
+        m_dm->FinishFlowForRelease(30s);
+    }
+    EXPECT_EQ(FlowCodes(dir), (std::vector<int>{Func::Login, Push::Order, Push::Trade}));
+    std::filesystem::remove_all(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromEitherSide, ReleaseDuringAFillTest,
+                         ::testing::Values(SReleaseCase{0, false}, SReleaseCase{1, false}, SReleaseCase{0, true},
+                                           SReleaseCase{1, true}),
+                         [](const ::testing::TestParamInfo<SReleaseCase>& param) {
+                             return std::string(param.param.inside ? "Inside" : "FromTheApplication") +
+                                    (param.param.pa5457 == 1 ? "Numbered" : "");
+                         });
 
 TEST_F(PushDispatchTest, CallbacksRunWithThePushLockHeld)
 {
