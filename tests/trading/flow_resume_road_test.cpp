@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -33,7 +34,9 @@
 #include <vector>
 
 #include "OVTradeAPI.h"
+#include "foundation/index_file_queue.h"
 #include "platform/module.h"
+#include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
@@ -255,6 +258,47 @@ int Reap(pid_t pid, std::chrono::seconds limit = 120s)
     return -1;
 }
 
+// The flow file of the run's instance, one item per record: its function
+// number, and for a push its field 2 (the flow's numbers when the gateway
+// numbers them).
+std::vector<std::string> FlowRecords(const fs::path& flowDir, bool numbered)
+{
+    ov::CIndexFileQueue flow;
+    flow.SetPath(flowDir.string().c_str());
+    const std::string prefix = std::string(kUser) + "_ov0" + (numbered ? "1" : "0") + "_";
+    std::vector<std::string> records;
+    if (!flow.Open(ov::CIndexFileQueue::kModeRead, 1, prefix.c_str(), 10, false)) {
+        return records;
+    }
+    auto m = std::make_unique<ov::SOVFMsgField>();
+    uint64_t seq = 0;
+    uint64_t key = 0;
+    uint32_t length = 0;
+    for (uint64_t position = 0; flow.Get(position, &seq, &key, m.get(), sizeof *m, &length) > 0; ++position) {
+        m->Text[sizeof m->Text - 1] = '\0';
+        std::string record = std::to_string(m->FuncNo);
+        if (m->FuncNo != ov::Func::Login) {
+            std::stringstream line(m->Text);
+            std::string field;
+            for (int i = 0; i <= 2; ++i) {
+                std::getline(line, field, '|');  // a missing field reads as empty
+            }
+            record += " " + field;
+        }
+        records.push_back(record);
+    }
+    return records;
+}
+
+std::string Joined(const std::vector<std::string>& items)
+{
+    std::string text;
+    for (const auto& item : items) {
+        text += item + "\n";
+    }
+    return text;
+}
+
 struct SResumeCase {
     int resume;
     bool stableText;  // the exchange keeps the session text: the flow resumes
@@ -329,6 +373,13 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     ASSERT_TRUE(Spawn(Vars("first"), Log(), first));
     ASSERT_EQ(Reap(first), 0) << "the first run logs in and trades\n" << Output();
     ASSERT_EQ(m_exchange->Trades(kUser).size(), 1u);
+    const std::vector<std::string> firstFlow = FlowRecords(m_dir / "flow", c.numbered);
+    if (c.numbered) {
+        // Released once the trade was told: the flow holds the login answer
+        // and the four reports, each with its number, in the order told.
+        EXPECT_EQ(firstFlow, (std::vector<std::string>{"6011", "16002 2,1/1,0", "16002 2,2/2,0", "16002 2,3/3,0",
+                                                       "16005 2,4/4,0"}));
+    }
 
     const size_t from = m_sim.EventCount();
     pid_t second = 0;
@@ -358,7 +409,7 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
         EXPECT_EQ(resume->Field(8), "0");
         EXPECT_EQ(resume->Field(9), "2,0") << "no public flow";
         if (c.stableText) {
-            EXPECT_EQ(resume->Field(10), "2,4") << "the flow file held the four reports";
+            EXPECT_EQ(resume->Field(10), "2,4") << "the flow file held the four reports\n" << Joined(firstFlow);
         } else {
             EXPECT_EQ(resume->Field(10), "2,0") << "a new session starts a new flow";
         }
@@ -382,6 +433,9 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     }
     EXPECT_GT(accepted["100"], 0) << "the first new order's acceptance is told\n" << all;
     EXPECT_EQ(trades["100"], 1) << all;
+    // With the first run's flow file beside what was heard, a report told
+    // twice shows whether the file lacked it.
+    all += "first run's flow file:\n" + Joined(firstFlow);
     EXPECT_EQ(orders["1"] > 0, c.oldOrders) << all;
     EXPECT_EQ(orders["2"] > 0, c.oldOrders) << all;
     EXPECT_EQ(trades["2"] > 0, c.oldTrade) << all;
