@@ -564,7 +564,8 @@ struct CSimExchange::SBook {
     std::string startTag;  // makes session texts differ between runs
     bool stableSessionText = false;
     std::string frontParameters;
-    bool numberedFlows = false;                                    // PA5457=YES
+    bool numberedFlows = false;  // PA5457=YES
+    bool pushAccepted = true;
     bool plainCodes = false;                                       // SYS_MODE=3: hedge codes come as the interface's
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
     std::map<int, std::string> connectionSessionTexts;             // of each connection's login
@@ -810,7 +811,9 @@ struct CSimExchange::SBook {
         o.noticeSequence = ++noticeCount;
         const CFields accepted = OrderReport(o, 16002, product.decimals);
         out.reply = Single(InsertAnswer(accepted));
-        out.reports.push_back(accepted.Join());
+        if (pushAccepted) {
+            out.reports.push_back(accepted.Join());
+        }
 
         const bool buy = o.direction == '0';
         const bool marketable = market || (buy ? ticks >= quote.ask : ticks <= quote.bid);
@@ -1024,7 +1027,7 @@ void Report(CSimGateway& gateway, const std::string& user, const std::vector<std
 }  // namespace
 
 CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& settings)
-    : m_book(std::make_shared<SBook>())
+    : m_gateway(&gateway), m_book(std::make_shared<SBook>())
 {
     const std::tm now = LocalNow();
     m_book->broker = settings.broker;
@@ -1033,6 +1036,7 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->stableSessionText = settings.stableSessionText;
     m_book->frontParameters = settings.frontParameters;
     m_book->numberedFlows = ParamValue(settings.frontParameters, "PA5457") == "YES";
+    m_book->pushAccepted = settings.pushAccepted;
     m_book->plainCodes = ToInt(ParamValue(settings.frontParameters, "SYS_MODE").value_or("")) == 3;
     for (const auto& account : settings.accounts) {
         m_book->accounts[account.user].password = account.password;
@@ -1120,6 +1124,34 @@ std::vector<SSimTrade> CSimExchange::Trades(std::string_view user) const
     std::lock_guard<std::mutex> lock(m_book->mutex);
     SBook::SAccountState* account = m_book->Account(user);
     return account != nullptr ? account->trades : std::vector<SSimTrade>{};
+}
+
+size_t CSimExchange::PushOrderBurst(std::string_view user, size_t count)
+{
+    std::vector<std::string> reports;
+    {
+        std::lock_guard<std::mutex> lock(m_book->mutex);
+        SBook::SAccountState* account = m_book->Account(user);
+        if (account == nullptr || account->orders.empty()) {
+            return 0;
+        }
+        SSimOrder& order = account->orders.back();
+        const int decimals = ProductOf(*FindInstrument(order.instrument)).decimals;
+        reports.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            order.noticeSequence = ++m_book->noticeCount;
+            reports.push_back(OrderReport(order, 16002, decimals).Join());
+        }
+        m_book->NumberReports(*account, reports);
+    }
+    for (const auto& info : m_gateway->Connections()) {
+        if (info.open && info.loggedIn && info.user == user) {
+            for (const auto& line : reports) {
+                m_gateway->Push(line, info.index);
+            }
+        }
+    }
+    return reports.size();
 }
 
 }  // namespace ovsim

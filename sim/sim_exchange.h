@@ -95,6 +95,12 @@ struct SSimExchangeSettings {
     // order insert as the interface's code (the client then sends it
     // unchanged), while its answers, reports and rows keep its own codes.
     std::string frontParameters = "SYS_MODE=0,PA5457=NO";
+    // false: an insert's first report (the order as accepted) is not pushed,
+    // since a client that builds it from the answer has it already; what
+    // happens to the order afterwards still is. The benchmark uses it to
+    // get one report per resting order, as a back end without flow numbers
+    // may do.
+    bool pushAccepted = true;
 };
 
 // The gateway's error numbers (answer field 4 after "N").
@@ -187,8 +193,16 @@ public:
     [[nodiscard]] std::vector<SSimOrder> Orders(std::string_view user) const;
     [[nodiscard]] std::vector<SSimTrade> Trades(std::string_view user) const;
 
+    // Pushes the report of the user's last order `count` times at once to
+    // each of the user's logged-in connections, each time with the next
+    // notice sequence, as if the order changed that often: a burst of
+    // reports for the benchmark. The number of reports made (0 without an
+    // order).
+    size_t PushOrderBurst(std::string_view user, size_t count);
+
 private:
     struct SBook;
+    CSimGateway* m_gateway;
     std::shared_ptr<SBook> m_book;
 };
 

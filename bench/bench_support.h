@@ -1,0 +1,374 @@
+// What the benchmark programs share: the simulated exchange in a child
+// process of its own on loopback, the settings file beside the program, a
+// scratch directory for logs and flow files, a client that logs in through
+// the public interface, and the clock and percentiles of the figures.
+#pragma once
+
+#include <semaphore.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "OVTradeAPI.h"
+#include "sim/sim_exchange.h"
+#include "sim/sim_gateway.h"
+
+namespace ovbench {
+
+using namespace OrvantisAPI;
+
+// The initial key of broker 9999, in the settings file and the gateway alike.
+inline constexpr char kKeyHex[] = "5e1f0c3a9b2d4e6f708192a3b4c5d6e7f8091a2b3c4d5e6f";
+inline constexpr char kBroker[] = "9999";
+inline constexpr char kPassword[] = "123456";
+// A benchmark that has not ended by then is stuck: it stops with an error.
+inline constexpr unsigned kTimeLimitSeconds = 600;
+
+[[noreturn]] inline void Fail(const char* what)
+{
+    std::fprintf(stderr, "ovtrade_bench: %s\n", what);
+    std::fflush(stderr);
+    _exit(1);
+}
+
+inline double NowUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// CPU time of the whole process (every thread), in microseconds.
+inline double ProcessCpuUs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e6 + static_cast<double>(t.tv_nsec) / 1e3;
+}
+
+// The resident set of this process, in MB.
+inline double ResidentMb()
+{
+    std::ifstream status("/proc/self/status");
+    std::string word;
+    while (status >> word) {
+        if (word == "VmRSS:") {
+            double kb = 0;
+            status >> kb;
+            return kb / 1024;
+        }
+    }
+    return 0;
+}
+
+inline double Percentile(std::vector<double> v, int percent)
+{
+    if (v.empty()) {
+        return 0;
+    }
+    std::sort(v.begin(), v.end());
+    return v[v.size() * static_cast<size_t>(percent) / 100];
+}
+
+inline std::string ProgramDirectory()
+{
+    std::error_code error;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string(".") : self.parent_path().string();
+}
+
+// The library reads its settings file beside the program; it is replaced
+// whole, so that a program started beside this one never reads it half
+// written.
+inline void WriteSettingsFile()
+{
+    const std::string target = ProgramDirectory() + "/OVInterM.ini";
+    const std::string scratch = target + "." + std::to_string(::getpid());
+    std::ofstream(scratch) << "[KEYS]\n" << kBroker << "=" << kKeyHex << "\n";
+    std::filesystem::rename(scratch, target);
+}
+
+// A fresh directory for the instances' logs and flow files, removed with
+// this object.
+class CScratchDir {
+public:
+    CScratchDir()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "ovtrade_bench.XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            Fail("no scratch directory");
+        }
+        m_path = pattern;
+    }
+    ~CScratchDir()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    CScratchDir(const CScratchDir&) = delete;
+    CScratchDir& operator=(const CScratchDir&) = delete;
+    [[nodiscard]] std::string Path() const { return m_path + "/"; }
+
+private:
+    std::string m_path;
+};
+
+// The simulated exchange (broker 9999, users 10001 and up, protocol 1257)
+// in a forked child. The parent sends it one-byte commands: 'b' pushes the
+// burst of `burst` reports of the last order of user 10001. The child ends
+// when the parent closes its end or dies.
+class CGatewayProcess {
+public:
+    static constexpr char kBurst = 'b';
+
+    CGatewayProcess(int users, size_t burst)
+    {
+        int ready[2];
+        int commands[2];
+        if (::pipe(ready) != 0 || ::pipe(commands) != 0) {
+            Fail("pipe");
+        }
+        m_pid = ::fork();
+        if (m_pid < 0) {
+            Fail("fork");
+        }
+        if (m_pid == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::close(ready[0]);
+            ::close(commands[1]);
+            Serve(users, burst, ready[1], commands[0]);
+            _exit(0);
+        }
+        ::close(ready[1]);
+        ::close(commands[0]);
+        m_commands = commands[1];
+        SReady started{};
+        if (::read(ready[0], &started, sizeof(started)) != static_cast<ssize_t>(sizeof(started)) || started.port == 0) {
+            Fail("the simulated gateway did not start");
+        }
+        ::close(ready[0]);
+        m_front = "tcp://127.0.0.1:" + std::to_string(started.port);
+        m_lowerLimit = started.lowerLimit;
+    }
+
+    ~CGatewayProcess()
+    {
+        ::close(m_commands);
+        ::kill(m_pid, SIGTERM);
+        ::waitpid(m_pid, nullptr, 0);
+    }
+    CGatewayProcess(const CGatewayProcess&) = delete;
+    CGatewayProcess& operator=(const CGatewayProcess&) = delete;
+
+    [[nodiscard]] const std::string& Front() const { return m_front; }
+    // The lower price limit of cu2601, at which a buy rests.
+    [[nodiscard]] double LowerLimit() const { return m_lowerLimit; }
+    void Send(char command) const
+    {
+        if (::write(m_commands, &command, 1) != 1) {
+            Fail("the simulated gateway is gone");
+        }
+    }
+
+private:
+    struct SReady {
+        uint16_t port;
+        double lowerLimit;
+    };
+
+    static void Serve(int users, size_t burst, int ready, int commands)
+    {
+        ovsim::SSimSettings settings;
+        settings.protocol = 1257;
+        for (size_t i = 0; i < settings.initKey.size(); ++i) {
+            settings.initKey[i] = static_cast<uint8_t>(std::stoi(std::string(kKeyHex + 2 * i, 2), nullptr, 16));
+        }
+        ovsim::CSimGateway gateway(settings);
+        ovsim::SSimExchangeSettings market;
+        market.pushAccepted = false;
+        market.accounts.clear();
+        for (int i = 0; i < users; ++i) {
+            market.accounts.push_back({std::to_string(10001 + i), kPassword});
+        }
+        ovsim::CSimExchange exchange(gateway, market);
+        if (!gateway.Start(0)) {
+            _exit(1);
+        }
+        SReady started{gateway.Port(), 0};
+        for (const auto& instrument : exchange.Instruments()) {
+            if (instrument.instrument == "cu2601") {
+                started.lowerLimit = instrument.lowerLimit;
+            }
+        }
+        if (::write(ready, &started, sizeof(started)) != static_cast<ssize_t>(sizeof(started))) {
+            _exit(1);
+        }
+        char command = 0;
+        for (;;) {
+            const ssize_t n = ::read(commands, &command, 1);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n != 1) {
+                break;
+            }
+            if (command == kBurst) {
+                exchange.PushOrderBurst("10001", burst);
+            }
+        }
+        gateway.Stop();
+    }
+
+    pid_t m_pid = -1;
+    int m_commands = -1;
+    std::string m_front;
+    double m_lowerLimit = 0;
+};
+
+template <size_t N>
+void Copy(char (&field)[N], const std::string& text)
+{
+    std::snprintf(field, N, "%s", text.c_str());
+}
+
+// The callbacks of one instance. The login and every awaited order report
+// post the semaphore; OnRtnOrder notes its time first of all.
+class CClient : public CQarelFtdcTraderSpi {
+public:
+    CClient() { sem_init(&m_done, 0, 0); }
+    virtual ~CClient() { sem_destroy(&m_done); }
+    CClient(const CClient&) = delete;
+    CClient& operator=(const CClient&) = delete;
+
+    void OnFrontConnected() override { sem_post(&m_done); }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        m_loginError = info != nullptr ? info->ErrorID : -1;
+        sem_post(&m_done);
+    }
+    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField*, int, bool) override
+    {
+        Fail("an order was refused");
+    }
+    void OnRtnOrder(CQarelFtdcOrderField*) override
+    {
+        const double at = NowUs();
+        if (m_awaited.load(std::memory_order_relaxed) > 0 && m_awaited.fetch_sub(1) == 1) {
+            m_doneAt = at;
+            sem_post(&m_done);
+        }
+    }
+
+    // Waits for the next post, at most `seconds`.
+    void Wait(const char* what, int seconds = 60)
+    {
+        timespec until{};
+        clock_gettime(CLOCK_REALTIME, &until);
+        until.tv_sec += seconds;
+        while (sem_timedwait(&m_done, &until) != 0) {
+            if (errno != EINTR) {
+                Fail(what);
+            }
+        }
+    }
+    void Await(int reports) { m_awaited.store(reports); }
+    [[nodiscard]] double DoneAt() const { return m_doneAt; }
+    [[nodiscard]] int LoginError() const { return m_loginError; }
+
+private:
+    sem_t m_done{};
+    std::atomic<int> m_awaited{0};
+    double m_doneAt = 0;
+    int m_loginError = -1;
+};
+
+// An instance connected and logged in as `user`.
+class CSession {
+public:
+    CSession(const std::string& flowPath, const CGatewayProcess& gateway, const std::string& user)
+        : m_user(user), m_lowerLimit(gateway.LowerLimit())
+    {
+        const std::string& front = gateway.Front();
+        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
+        if (m_api == nullptr) {
+            Fail("no instance");
+        }
+        m_api->RegisterSpi(&m_client);
+        std::string address = front;
+        m_api->RegisterFront(address.data());
+        m_api->Init();
+        m_client.Wait("no connection");
+        CQarelFtdcReqUserLoginField login{};
+        Copy(login.BrokerID, kBroker);
+        Copy(login.UserID, user);
+        Copy(login.Password, kPassword);
+        if (m_api->ReqUserLogin(&login, 1) != 0) {
+            Fail("the login was not sent");
+        }
+        m_client.Wait("no login answer");
+        if (m_client.LoginError() != 0) {
+            Fail("the login was refused");
+        }
+    }
+    ~CSession() { Release(); }
+    CSession(const CSession&) = delete;
+    CSession& operator=(const CSession&) = delete;
+
+    void Release()
+    {
+        if (m_api != nullptr) {
+            m_api->Release();
+            m_api = nullptr;
+        }
+    }
+
+    // A limit buy of one lot of cu2601 at its lower limit: it rests, and its
+    // one report is the one the library builds from the answer.
+    [[nodiscard]] CQarelFtdcInputOrderField Order(int number) const
+    {
+        CQarelFtdcInputOrderField order{};
+        Copy(order.BrokerID, kBroker);
+        Copy(order.InvestorID, m_user);
+        Copy(order.UserID, m_user);
+        Copy(order.InstrumentID, "cu2601");
+        Copy(order.OrderRef, std::to_string(number));
+        order.PriceType = '2';
+        order.ValidityType = '3';
+        order.Direction = '0';
+        order.OffsetFlags[0] = '0';
+        order.HedgeFlags[0] = '1';
+        order.LimitPrice = m_lowerLimit;
+        order.OrderVolume = 1;
+        order.VolumeRule = '1';
+        order.MinimumVolume = 1;
+        order.ConditionKind = '1';
+        order.ForcedCloseReason = '0';
+        order.RequestID = number;
+        return order;
+    }
+
+    CQarelFtdcTraderApi& Api() { return *m_api; }
+    CClient& Client() { return m_client; }
+
+private:
+    CClient m_client;
+    CQarelFtdcTraderApi* m_api = nullptr;
+    std::string m_user;
+    double m_lowerLimit = 0;
+};
+
+}  // namespace ovbench
