@@ -122,7 +122,8 @@ bool CSimConnection::TakeFrames(std::vector<SInbound>& out, std::string& why)
 
 void CSimConnection::Queue(SOutbound item)
 {
-    m_queued.push_back({std::move(item), m_nextOrder++});
+    const Clock::time_point due = item.due;
+    m_queued.emplace(due, std::move(item));
 }
 
 void CSimConnection::QueueServerHeartbeat(Clock::time_point due)
@@ -155,13 +156,10 @@ std::optional<Clock::time_point> CSimConnection::NextDue() const
         }
         return m_active->nextPiece;
     }
-    std::optional<Clock::time_point> next;
-    for (const SQueued& queued : m_queued) {
-        if (!next || queued.item.due < *next) {
-            next = queued.item.due;
-        }
+    if (m_queued.empty()) {
+        return std::nullopt;
     }
-    return next;
+    return m_queued.begin()->first;
 }
 
 CSimConnection::EStatus CSimConnection::Flush(Clock::time_point now, std::string& why)
@@ -204,18 +202,11 @@ CSimConnection::EStatus CSimConnection::Flush(Clock::time_point now, std::string
 // (`close` set when that item is a Close, `why` when encoding failed).
 bool CSimConnection::StartNext(Clock::time_point now, std::string& why, bool& close)
 {
-    auto next = m_queued.end();
-    for (auto it = m_queued.begin(); it != m_queued.end(); ++it) {
-        if (it->item.due <= now && (next == m_queued.end() || it->item.due < next->item.due ||
-                                    (it->item.due == next->item.due && it->order < next->order))) {
-            next = it;
-        }
-    }
-    if (next == m_queued.end()) {
+    if (m_queued.empty() || m_queued.begin()->first > now) {
         return false;
     }
-    SOutbound item = std::move(next->item);
-    m_queued.erase(next);
+    SOutbound item = std::move(m_queued.begin()->second);
+    m_queued.erase(m_queued.begin());
     if (item.kind == SOutbound::EKind::Close) {
         close = true;
         return false;

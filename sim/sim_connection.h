@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -114,12 +115,8 @@ private:
     ov::transport::CFrameCodec m_codec;
     std::vector<uint8_t> m_in;
     size_t m_inUsed = 0;
-    struct SQueued {
-        SOutbound item;
-        uint64_t order = 0;  // ties of the due time go in queuing order
-    };
-    std::vector<SQueued> m_queued;
-    uint64_t m_nextOrder = 0;
+    // By due time; items due at the same time stay in queuing order.
+    std::multimap<Clock::time_point, SOutbound> m_queued;
     std::optional<SActive> m_active;
     bool m_writeBlocked = false;
     bool m_loggedIn = false;

@@ -1,0 +1,67 @@
+// ovtrade_bench_idle: what the library costs while nothing happens, and its
+// resident memory.
+//
+//     ovtrade_bench_idle [INSTANCES=256] [SECONDS=3]
+//
+// Against the simulated exchange in a process of its own: the CPU of this
+// process (every thread) while one instance is logged in and idle, and again
+// after its Release, each over SECONDS and as a percentage of one core; the
+// resident memory with one instance logged in and with INSTANCES logged in
+// at once. The last line is JSON.
+#include <memory>
+#include <thread>
+
+#include "bench/bench_support.h"
+
+using namespace ovbench;
+
+namespace {
+
+// The CPU of this process over `seconds` of doing nothing, in percent of one
+// core.
+double IdleCpuPercent(int seconds)
+{
+    const double cpu = ProcessCpuUs();
+    const double start = NowUs();
+    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    return 100 * (ProcessCpuUs() - cpu) / (NowUs() - start);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int instances = argc > 1 ? std::atoi(argv[1]) : 256;
+    const int seconds = argc > 2 ? std::atoi(argv[2]) : 3;
+    if (instances < 1 || instances > 256 || seconds < 1) {
+        std::fprintf(stderr, "usage: ovtrade_bench_idle [INSTANCES 1..256] [SECONDS]\n");
+        return 2;
+    }
+    ::alarm(kTimeLimitSeconds);
+    WriteSettingsFile();
+    CScratchDir dir;
+    CGatewayProcess gateway(instances, 0);
+
+    auto first = std::make_unique<CSession>(dir.Path(), gateway, "10001");
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the login's own work settles
+    const double idleCpu = IdleCpuPercent(seconds);
+    const double oneMb = ResidentMb();
+    first->Release();
+    const double releasedCpu = IdleCpuPercent(seconds);
+    first.reset();
+
+    std::vector<std::unique_ptr<CSession>> sessions;
+    for (int i = 0; i < instances; ++i) {
+        sessions.push_back(std::make_unique<CSession>(dir.Path(), gateway, std::to_string(10001 + i)));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const double manyMb = ResidentMb();
+    sessions.clear();
+
+    std::printf(
+        "{\"idle_cpu_percent\":%.2f,\"released_cpu_percent\":%.2f,\"rss_one_mb\":%.1f,\"instances\":%d,"
+        "\"rss_many_mb\":%.1f}\n",
+        idleCpu, releasedCpu, oneMb, instances, manyMb);
+    std::fflush(stdout);
+    return 0;
+}
