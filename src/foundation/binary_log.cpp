@@ -330,9 +330,9 @@ bool COVLog::WriteHeader(bool force)
     XorKey(b, sizeof(b), key, sizeof(key));
     XorKey(reinterpret_cast<unsigned char*>(key), sizeof(key), kFixedWord, sizeof(kFixedWord));
     std::memcpy(b + kKeyField, key, sizeof(key));
-    // Records are written at an explicit offset, so the file position after
-    // this write does not matter.
-    return m_file.Seek(0, ovplat::EWhence::Begin) && m_file.Write(b, sizeof(b)) == sizeof(b);
+    // Records are written at an explicit offset too: the file position does
+    // not matter.
+    return m_file.WriteAt(0, b, sizeof(b)) == sizeof(b);
 }
 
 void COVLog::CloseFile()
@@ -405,7 +405,7 @@ bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
     std::memcpy(m_record + kRecordOverhead, data, length);
     XorKey(m_record + 2, total - 2, m_header.key, sizeof(m_header.key));
 
-    if (!m_file.Seek(m_header.endOffset, ovplat::EWhence::Begin) || m_file.Write(m_record, total) != total) {
+    if (m_file.WriteAt(m_header.endOffset, m_record, total) != total) {
         // What the header covers stays whole; anything this write left
         // behind lies past the end offset and is overwritten by the next
         // writer of the file. One last header covers the whole records.

@@ -49,6 +49,9 @@ public:
     // file (Read) or failure (Write). Interrupted system calls are resumed.
     size_t Read(void* buffer, size_t size);
     size_t Write(const void* data, size_t size);
+    // As Write, at `offset` from the start, in one system call where the
+    // system has one; the file position afterwards is unspecified.
+    size_t WriteAt(int64_t offset, const void* data, size_t size);
     bool Seek(int64_t offset, EWhence whence);
     [[nodiscard]] std::optional<int64_t> Tell() const;
     [[nodiscard]] std::optional<int64_t> Size() const;

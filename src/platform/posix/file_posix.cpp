@@ -127,6 +127,27 @@ size_t CFile::Write(const void* data, size_t size)
     return done;
 }
 
+size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+        return 0;
+    }
+    const auto* in = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n =
+            ::pwrite(Fd(m_handle), in + done, size - done, static_cast<off_t>(offset) + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            break;
+        }
+        done += static_cast<size_t>(n);
+    }
+    return done;
+}
+
 bool CFile::Seek(int64_t offset, EWhence whence)
 {
     if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
