@@ -2,9 +2,11 @@
 
 #include "foundation/init_order.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "foundation/slist.h"
 #include "platform/module.h"
@@ -26,41 +28,94 @@ bool IsSpace(char c)
 // The text read as a leading decimal integer, as the library reads numbers
 // (leading blanks, a sign, then digits; the rest is ignored): true when
 // that number is 1 or more.
-bool ReadsAsPositive(const char* text)
+bool ReadsAsPositive(std::string_view text)
 {
-    while (IsSpace(*text)) {
-        ++text;
+    size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) {
+        ++i;
     }
     bool negative = false;
-    if (*text == '+' || *text == '-') {
-        negative = *text == '-';
-        ++text;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
     }
     bool nonZero = false;
-    for (; *text >= '0' && *text <= '9'; ++text) {
-        nonZero = nonZero || *text != '0';
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        nonZero = nonZero || text[i] != '0';
     }
     return nonZero && !negative;
+}
+
+// A field as the log stores it: an empty one as one blank, a long one cut
+// (the last field of a line may be longer than the others).
+std::string_view StoredField(std::string_view field, bool last)
+{
+    if (field.empty()) {
+        return " ";
+    }
+    return field.substr(0, static_cast<size_t>(last ? CSList::kMaxLastField : CSList::kMaxField));
 }
 
 // Field 3 of a command line is its function number, field 7 the login
 // password that every command carries, field 8 the second password of the
 // password-changing and transfer functions. Call-log lines ("Req", "Rsp",
-// "Rtn" in their heads) pass the same test.
-void MaskPasswords(CSList& fields)
+// "Rtn" in their heads) pass the same test. Both fields as stored.
+struct SMasks {
+    bool field7 = false;
+    bool field8 = false;
+};
+
+SMasks MasksOf(std::string_view field0, std::string_view field3)
 {
-    if (std::strchr(fields.GetAt(0), 'R') == nullptr) {
-        return;
+    SMasks masks;
+    if (field0.find('R') == std::string_view::npos) {
+        return masks;
     }
-    const char* function = fields.GetAt(3);
-    const bool second =
-        std::strcmp(function, "6023") == 0 || std::strcmp(function, "6024") == 0 || std::strcmp(function, "6041") == 0;
-    if (std::strcmp(function, "0") == 0 || ReadsAsPositive(function)) {
-        fields.SetAt(7, kMasked);
+    masks.field7 = field3 == "0" || ReadsAsPositive(field3);
+    masks.field8 = field3 == "6023" || field3 == "6024" || field3 == "6041";
+    return masks;
+}
+
+// Splits `line` at '|' as a field list does, masks the passwords, and joins
+// the stored fields again into `out` (`size` bytes with the NUL), cut at
+// the end of what fits: one pass, nothing allocated for the fields.
+void JoinMasked(std::string_view line, char* out, size_t size)
+{
+    std::string_view fields[4];  // the first four, for the masks
+    size_t count = 0;
+    for (size_t start = 0; count < 4; ++count) {
+        const size_t end = line.find('|', start);
+        const bool last = end == std::string_view::npos;
+        fields[count] = StoredField(line.substr(start, last ? std::string_view::npos : end - start), last);
+        if (last) {
+            ++count;
+            break;
+        }
+        start = end + 1;
     }
-    if (second) {
-        fields.SetAt(8, kMasked);
+    const SMasks masks = MasksOf(fields[0], count > 3 ? fields[3] : std::string_view(" "));
+
+    size_t pos = 0;
+    const auto append = [&](std::string_view text) {
+        const size_t n = std::min(text.size(), size - 1 - pos);
+        std::memcpy(out + pos, text.data(), n);
+        pos += n;
+        return n == text.size();
+    };
+    size_t start = 0;
+    for (size_t index = 0;; ++index) {
+        const size_t end = line.find('|', start);
+        const bool last = end == std::string_view::npos;
+        std::string_view field = StoredField(line.substr(start, last ? std::string_view::npos : end - start), last);
+        if ((index == 7 && masks.field7) || (index == 8 && masks.field8)) {
+            field = kMasked;
+        }
+        if ((index > 0 && !append("|")) || !append(field) || last) {
+            break;
+        }
+        start = end + 1;
     }
+    out[pos] = '\0';
 }
 
 }  // namespace
@@ -141,15 +196,11 @@ void CAPILog::Log(int level, const char* format, ...)
     if (n < 0) {
         return;
     }
-    CSList fields;
-    if (!fields.Parse(line, '|')) {
-        return;  // out of memory: a half-split line could not be masked
-    }
-    MaskPasswords(fields);
     // The joined line may be longer than the formatted one (blanks for empty
     // fields, longer masks); it is cut to the longest text a record holds.
-    fields.GetBuff(line, COVLog::kMaxData + 1, false);
-    if (m_log.WriteText("%s", line)) {
+    char joined[COVLog::kMaxData + 1];
+    JoinMasked({line, std::min(static_cast<size_t>(n), sizeof(line) - 1)}, joined, sizeof(joined));
+    if (m_log.WriteText("%s", joined)) {
         m_log.Flush();
     }
 }
