@@ -10,7 +10,9 @@
 // Any number of threads may push; each queue of the library has one popping
 // thread. Elements are copied in and out whole: nothing points into a
 // producer's memory once Push has returned. Capacity is fixed at
-// construction; nothing is allocated afterwards.
+// construction; nothing is allocated afterwards. The slots are not cleared
+// (every one is written before it is read), so the system lends a slot's
+// memory only once a message has passed through it.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,7 @@ template <typename T>
 class CCircularBuffer {
 public:
     explicit CCircularBuffer(int32_t requestedSize)
-        : m_capacity(CalcCapacity(requestedSize)), m_elements(std::make_unique<T[]>(m_capacity))
+        : m_capacity(CalcCapacity(requestedSize)), m_elements(std::make_unique_for_overwrite<T[]>(m_capacity))
     {}
     virtual ~CCircularBuffer() = default;
     CCircularBuffer(const CCircularBuffer&) = delete;
