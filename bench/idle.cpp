@@ -51,6 +51,7 @@ int main(int argc, char** argv)
     first.reset();
 
     std::vector<std::unique_ptr<CSession>> sessions;
+    sessions.reserve(static_cast<size_t>(instances));
     for (int i = 0; i < instances; ++i) {
         sessions.push_back(std::make_unique<CSession>(dir.Path(), gateway, std::to_string(10001 + i)));
     }
