@@ -301,6 +301,7 @@ TEST_P(ReleaseDuringAFillTest, TheFlowFileKeepsTheOrderTold)
         m_dm->FinishFlowForRelease(30s);
     }
     EXPECT_EQ(FlowCodes(dir), (std::vector<int>{Func::Login, Push::Order, Push::Trade}));
+    m_dm->FlowFile().Close();  // an open file keeps its directory on Windows
     std::filesystem::remove_all(dir);
 }
 

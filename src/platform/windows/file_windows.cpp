@@ -131,6 +131,30 @@ size_t CFile::Write(const void* data, size_t size)
     return done;
 }
 
+size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
+{
+    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+        return 0;
+    }
+    const auto* in = static_cast<const char*>(data);
+    size_t done = 0;
+    while (done < size) {
+        // The offset of a positioned write travels in the OVERLAPPED block;
+        // the handle stays synchronous.
+        const auto at = static_cast<uint64_t>(offset) + done;
+        OVERLAPPED where{};
+        where.Offset = static_cast<DWORD>(at & 0xFFFFFFFFu);
+        where.OffsetHigh = static_cast<DWORD>(at >> 32);
+        const DWORD piece = static_cast<DWORD>(std::min<size_t>(size - done, 1u << 30));
+        DWORD n = 0;
+        if (!::WriteFile(Handle(m_handle), in + done, piece, &n, &where) || n == 0) {
+            break;
+        }
+        done += n;
+    }
+    return done;
+}
+
 bool CFile::Seek(int64_t offset, EWhence whence)
 {
     if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
