@@ -13,11 +13,7 @@ constexpr int kListKind = 8;
 constexpr int kSwitchListWaitMs = 3000;
 constexpr int kOneInstance = 1;
 
-#if defined(_WIN32)
-constexpr char kLibraryName[] = "ovPortalAPI.dll";
-#else
-constexpr char kLibraryName[] = "libovPortalAPI.so";
-#endif
+constexpr char kLibraryStem[] = "ovPortalAPI";  // ovPortalAPI.dll, libovPortalAPI.so
 
 template <size_t N>
 void EndInside(char (&text)[N])
@@ -105,7 +101,7 @@ void CPortalLibrary::ExitInstance() const
 
 std::string DefaultPortalLibraryPath()
 {
-    return ovplat::ExecutableDirectory() + kLibraryName;
+    return ovplat::ExecutableDirectory() + ovplat::SharedLibraryFileName(kLibraryStem);
 }
 
 std::shared_ptr<const CPortalLibrary> AcquirePortalLibrary()

@@ -32,6 +32,10 @@ private:
 // separator; empty when the system cannot tell.
 std::string ExecutableDirectory();
 
+// The file name of a shared library named `stem` on this system:
+// "<stem>.dll" on Windows, "lib<stem>.so" elsewhere.
+std::string SharedLibraryFileName(const std::string& stem);
+
 // true when the module at path is loaded in this process (the path as it
 // was given to CModule::Load); for checking that an unload took effect.
 bool ModuleIsLoaded(const std::string& path);

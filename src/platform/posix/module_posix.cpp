@@ -58,6 +58,11 @@ bool ModuleIsLoaded(const std::string& path)
     return true;
 }
 
+std::string SharedLibraryFileName(const std::string& stem)
+{
+    return "lib" + stem + ".so";
+}
+
 std::string ExecutableDirectory()
 {
     char path[PATH_MAX + 1];

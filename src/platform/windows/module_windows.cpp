@@ -73,6 +73,11 @@ bool ModuleIsLoaded(const std::string& path)
     return !path.empty() && ::GetModuleHandleA(path.c_str()) != nullptr;
 }
 
+std::string SharedLibraryFileName(const std::string& stem)
+{
+    return stem + ".dll";
+}
+
 std::string ExecutableDirectory()
 {
     char path[MAX_PATH + 1] = {};
