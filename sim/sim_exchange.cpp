@@ -854,6 +854,77 @@ struct CSimExchange::SBook {
         return out;
     }
 
+    // A fill of one lot of `o`, booked; its trade report.
+    std::string BookFill(SAccountState& account, SSimOrder& o)
+    {
+        const int decimals = DecimalsOf(o.instrument);
+        SSimTrade t;
+        t.user = o.user;
+        t.exchangeCode = o.exchangeCode;
+        t.instrument = o.instrument;
+        t.sequenceNo = ++tradeCount;
+        t.tradeId = Number(500000 + t.sequenceNo);
+        t.localNo = o.localNo;
+        t.exchangeOrderId = o.exchangeOrderId;
+        t.key = o.key;
+        t.businessCode = o.businessCode;
+        t.clientCode = o.clientCode;
+        t.direction = o.direction;
+        t.offset = o.offset;
+        t.hedge = o.hedge;
+        t.volume = 1;
+        t.price = o.price;
+        t.time = NowTime();
+        ++o.traded;
+        o.status = o.traded == o.volume ? 'c' : 'a';
+        o.noticeSequence = ++noticeCount;
+        std::string report = TradeReport(t, o, decimals).Join();
+        account.trades.push_back(std::move(t));
+        return report;
+    }
+
+    std::vector<std::string> BookFills(std::string_view user, size_t count, bool ownOrders)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        std::vector<std::string> reports;
+        SAccountState* account = Account(user);
+        if (account == nullptr || (!ownOrders && account->orders.empty())) {
+            return reports;
+        }
+        reports.reserve(count);
+        for (size_t i = 0; i < count; ++i) {
+            if (ownOrders) {
+                // A one-lot limit buy of the first instrument at its bid,
+                // which the client never placed.
+                const SInstrumentDef& def = kInstruments[0];
+                const SProductDef& product = ProductOf(def);
+                SSimOrder o;
+                o.user = std::string(user);
+                o.instrument = def.instrument;
+                o.exchangeCode = product.exchangeCode;
+                o.direction = '0';
+                o.offset = '0';
+                o.hedge = '1';
+                o.volume = 1;
+                o.price = static_cast<double>(QuoteOf(def).bid) * product.tick;
+                o.clientCode = std::string(FindExchange(product.exchangeCode)->clientPrefix) + o.user;
+                o.priceType = '0';
+                o.validity = '0';
+                o.businessCode = kBusinessCode;
+                o.sequenceNo = ++orderCount;
+                o.localNo = Padded(o.sequenceNo, 8);
+                o.exchangeOrderId = Number(100000 + ++exchangeOrderCount[o.exchangeCode]);
+                o.insertTime = NowTime();
+                account->orders.push_back(std::move(o));
+            } else if (account->orders.back().traded >= account->orders.back().volume) {
+                break;
+            }
+            reports.push_back(BookFill(*account, account->orders.back()));
+        }
+        NumberReports(*account, reports);
+        return reports;
+    }
+
     SOutcome CancelOrder(const SEvent& line)
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -1144,6 +1215,19 @@ size_t CSimExchange::PushOrderBurst(std::string_view user, size_t count)
         }
         m_book->NumberReports(*account, reports);
     }
+    for (const auto& info : m_gateway->Connections()) {
+        if (info.open && info.loggedIn && info.user == user) {
+            for (const auto& line : reports) {
+                m_gateway->Push(line, info.index);
+            }
+        }
+    }
+    return reports.size();
+}
+
+size_t CSimExchange::PushFillBurst(std::string_view user, size_t count, bool ownOrders)
+{
+    const std::vector<std::string> reports = m_book->BookFills(user, count, ownOrders);
     for (const auto& info : m_gateway->Connections()) {
         if (info.open && info.loggedIn && info.user == user) {
             for (const auto& line : reports) {

@@ -200,6 +200,15 @@ public:
     // order).
     size_t PushOrderBurst(std::string_view user, size_t count);
 
+    // Books `count` fills of one lot each for the user and pushes their
+    // trade reports (16005) at once to each of the user's logged-in
+    // connections. With `ownOrders` every fill belongs to an order of its
+    // own, booked as filled without any report, so that a client learns of
+    // the order only by asking for it; otherwise they all fill the user's
+    // last order, as far as it has lots left. The fills stay in the book
+    // (6013 answers them). The number of fills made.
+    size_t PushFillBurst(std::string_view user, size_t count, bool ownOrders);
+
 private:
     struct SBook;
     CSimGateway* m_gateway;

@@ -168,7 +168,9 @@ void CTraderDataMgr::ReplayTradeFlow()
     // return thread, which must not then wait for this table.
     std::vector<SOVFTradeFlowField> records = m_TradeFlowTable.Snapshot();
     for (const SOVFTradeFlowField& r : records) {
-        m_pQueues->Push(TQ_RTN, r.Msg, kPushWaitMs);  // a time-out loses this one; the rest go on
+        if (!m_pQueues->Deliver(TQ_RTN, r.Msg, ReleasedFlag())) {
+            return;  // released
+        }
     }
 }
 

@@ -64,6 +64,13 @@ public:
     [[nodiscard]] SApiInstanceInfo& Info() const { return *m_pInstanceInfo; }
     [[nodiscard]] SInstanceCallbacks& Callbacks() const { return *m_pCallbacks; }
     [[nodiscard]] bool Released() const { return m_pCallbacks != nullptr && m_pCallbacks->released.load(); }
+    // What a producer of this instance waits on: it gives up once it turns
+    // true (never, for a data manager without callbacks).
+    [[nodiscard]] const std::atomic<bool>& ReleasedFlag() const
+    {
+        static const std::atomic<bool> never{false};
+        return m_pCallbacks != nullptr ? m_pCallbacks->released : never;
+    }
     [[nodiscard]] CTraderQueues* Queues() const { return m_pQueues; }
 
     // ------------------------------------------------------- instance state

@@ -273,7 +273,7 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
                 UpdateFlowSequences(m);
             }
             if (m_pQueues != nullptr) {
-                m_pQueues->Push(TQ_RTN, m, kPushWaitMs);  // a time-out loses this record
+                m_pQueues->Deliver(TQ_RTN, m, ReleasedFlag());
             }
         }
         m_FlowFile.Close();
@@ -300,7 +300,7 @@ bool CTraderDataMgr::QueuePostLoginChain()
     const std::string key = LoginKey();
     const int instanceNo = m_pInstanceInfo->InstanceNo;
     auto queue = [&](int code, const std::string& line) {
-        return m_pQueues->Push(TQ_QRY_REQ, PostLoginMessage(instanceNo, code, line), kPushWaitMs);
+        return m_pQueues->Deliver(TQ_QRY_REQ, PostLoginMessage(instanceNo, code, line), ReleasedFlag());
     };
     const std::string combPositions = "R||0|6036|" + key + "|";
 

@@ -129,8 +129,8 @@ void CTraderDataMgr::ConnectFront()
     if (m_pQueues != nullptr) {
         SOVFMsgField again{};
         again.InstanceNo = Info().InstanceNo;
-        // A queue that stays full loses it, and with it the retries.
-        m_pQueues->Push(TQ_CONN_REQ, again, kPushWaitMs);
+        // Onto this thread's own queue, so never waited for.
+        m_pQueues->PushOrSetAside(TQ_CONN_REQ, again);
     }
 }
 

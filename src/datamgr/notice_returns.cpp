@@ -449,7 +449,7 @@ void CTraderDataMgr::Disconnect(SOVFMsgField& msg, bool connectionLost)
     // Any record on the connect queue asks the connect thread to connect
     // this instance again.
     if (m_pQueues != nullptr) {
-        m_pQueues->Push(TQ_CONN_REQ, msg, kPushWaitMs);
+        m_pQueues->Deliver(TQ_CONN_REQ, msg, ReleasedFlag());
     }
 }
 

@@ -173,9 +173,16 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
         // Also when Release has begun on another thread meanwhile: it waits
         // for this record behind those queued before it, so the flow keeps
         // the order in which the application was told.
+        // The flow thread only writes, so the wait for room ends; should
+        // Release stop waiting for the flow meanwhile, this record is
+        // written here.
         m_nFlowQueued.fetch_add(1);
-        if (!m_pQueues->Push(TQ_FLOW, msg, kPushWaitMs)) {  // a time-out loses it for the flow file only
+        if (!m_pQueues->Deliver(TQ_FLOW, msg, m_bFlowFinished)) {
             m_nFlowQueued.fetch_sub(1);
+            if (m_bFlowFinished.load()) {
+                WriteFlowRecord(msg);
+                FlushFlowFile();
+            }
         }
     }
 }

@@ -109,7 +109,9 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
         SOVFMsgField requery = msg;
         requery.Reserved = kTradeRequeried;
         if (m_pQueues != nullptr) {
-            m_pQueues->Push(TQ_QRY_REQ, requery, kPushWaitMs);  // a time-out loses the fill
+            // Not waited for: the query thread may itself wait for this
+            // thread's queue.
+            m_pQueues->PushOrSetAside(TQ_QRY_REQ, requery);
         }
         return false;
     }

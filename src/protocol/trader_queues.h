@@ -4,7 +4,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <deque>
 #include <memory>
+#include <mutex>
 
 #include "protocol/msg_field.h"
 #include "protocol/ring_queue.h"
@@ -13,12 +16,15 @@ namespace ov {
 
 using CMsgQueue = CEventRingQueue<SOVFMsgField>;
 
-// Push waits of the library: requests and most producers wait 3 s for room,
-// local error answers and the login handler's answers 100 ms; every pop
+// Push waits: a request on an application's thread waits 3 s for room and
+// then gives up (the request returns 1), a local error answer 100 ms.
+// Between the library's own threads nothing is given up: Deliver waits, a
+// slice at a time, for as long as the message's instance lives. Every pop
 // waits 100 ms so that a worker sees a stop request promptly.
 inline constexpr int kPushWaitMs = 3000;
 inline constexpr int kShortPushWaitMs = 100;
 inline constexpr int kPopWaitMs = 100;
+inline constexpr int kDeliverSliceMs = 100;
 
 class CTraderQueues {
 public:
@@ -42,8 +48,82 @@ public:
         return q != nullptr && q->Push(&msg, waitMs);
     }
 
+    // For a producer that is one of the library's own threads: waits for
+    // room until the message is queued (true), `giveUp` turns true (its
+    // instance was released) or the library stops (false). The queue stays
+    // bounded; its consumer never waits for this producer, so the wait ends.
+    bool Deliver(int queue, const SOVFMsgField& msg, const std::atomic<bool>& giveUp) const
+    {
+        CMsgQueue* q = Get(queue);
+        if (q == nullptr) {
+            return false;
+        }
+        while (!q->Push(&msg, kDeliverSliceMs)) {
+            if (giveUp.load() || m_stopping.load()) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // For the two producers that must not wait for `queue`: its own consumer
+    // (which would wait for itself) and a thread that the consumer may be
+    // waiting for. The message is queued now or, while the queue is full,
+    // set aside; the consumer takes the set-aside messages back, in their
+    // order, before its next pop (TakeBackSetAside). A producer whose earlier
+    // message waits there is set aside behind it, so its order holds.
+    void PushOrSetAside(int queue, const SOVFMsgField& msg)
+    {
+        CMsgQueue* q = Get(queue);
+        if (q == nullptr) {
+            return;
+        }
+        SSetAside& aside = m_setAside[static_cast<size_t>(queue)];
+        std::lock_guard<std::mutex> lock(aside.lock);
+        if (aside.messages.empty() && q->Push(&msg, 0)) {
+            return;
+        }
+        aside.messages.push_back(msg);
+        aside.count.store(aside.messages.size());
+    }
+
+    // Run by the consumer of `queue`: moves set-aside messages into the
+    // queue while it has room.
+    void TakeBackSetAside(int queue)
+    {
+        CMsgQueue* q = Get(queue);
+        if (q == nullptr) {
+            return;
+        }
+        SSetAside& aside = m_setAside[static_cast<size_t>(queue)];
+        if (aside.count.load() == 0) {
+            return;
+        }
+        std::lock_guard<std::mutex> lock(aside.lock);
+        while (!aside.messages.empty() && q->Push(&aside.messages.front(), 0)) {
+            aside.messages.pop_front();
+        }
+        aside.count.store(aside.messages.size());
+    }
+
+    [[nodiscard]] size_t SetAsideCount(int queue) const
+    {
+        return queue >= 0 && queue < TQ_COUNT ? m_setAside[static_cast<size_t>(queue)].count.load() : 0;
+    }
+
+    // The library stops: a producer waiting in Deliver gives up.
+    void Stop() { m_stopping.store(true); }
+
 private:
+    struct SSetAside {
+        std::mutex lock;
+        std::deque<SOVFMsgField> messages;
+        std::atomic<size_t> count{0};
+    };
+
     std::array<std::unique_ptr<CMsgQueue>, TQ_COUNT> m_queues;
+    std::array<SSetAside, TQ_COUNT> m_setAside;
+    std::atomic<bool> m_stopping{false};
 };
 
 }  // namespace ov

@@ -114,6 +114,7 @@ void CTraderApiMgr::StopThreads()
 {
     // The receive thread first, so that no push is taken while the others end.
     static const int kOrder[] = {5, 0, 1, 2, 3, 4, 6, 7};
+    m_queues.Stop();  // a thread waiting for room gives up
     for (int i : kOrder) {
         if (m_threads[i]) {
             m_threads[i]->RequestStop();
@@ -285,7 +286,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     CTraderDataMgr& data = instance->DataMgr();
     if (data.GetState() != State::LoggedIn) {
         CThreadBase::Sleep(500);
-        m_queues.Push(TQ_QRY_REQ, msg);
+        m_queues.PushOrSetAside(TQ_QRY_REQ, msg);  // this thread's own queue
         return 1;
     }
     SApiInstanceInfo& info = instance->Info();
@@ -297,7 +298,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     auto fail = [&](int code) {
         msg.RspInfo.ErrorID = code;
         TransportGetErrorMsg(code, msg.RspInfo.ErrorMsg, sizeof(msg.RspInfo.ErrorMsg));
-        m_queues.Push(TQ_QRY_RSP, msg);
+        m_queues.Deliver(TQ_QRY_RSP, msg, instance->Callbacks().released);
         return code;
     };
     // A connection left started by an earlier attempt is not started again:
@@ -328,7 +329,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
         TransportStopConnect(q);
         msg.RspInfo.ErrorID = reply.Int(4) != 0 ? reply.Int(4) : -1;
         SetText(msg.RspInfo.ErrorMsg, reply[5]);
-        m_queues.Push(TQ_QRY_RSP, msg);
+        m_queues.Deliver(TQ_QRY_RSP, msg, instance->Callbacks().released);
         return msg.RspInfo.ErrorID;
     }
     return 0;
@@ -344,7 +345,11 @@ void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState
     msg.InstanceNo = g_TraderApiMgr.FindInstanceByConnIndex(connection);
     msg.FuncNo = Push::Disconnected;
     msg.RequestID = 0;
-    g_TraderApiMgr.m_queues.Push(TQ_RTN, msg);
+    // Waits for room while the instance lives: Release, which may wait for
+    // this connection's state lock, sets the released flag first.
+    if (std::shared_ptr<CTraderApiImpl> instance = g_TraderApiMgr.Find(msg.InstanceNo)) {
+        g_TraderApiMgr.m_queues.Deliver(TQ_RTN, msg, instance->Callbacks().released);
+    }
 }
 
 }  // namespace ov

@@ -84,7 +84,7 @@ public:
     }
 
     // Hands the message to the query-answer thread.
-    void Answer() { m_queues.Push(TQ_QRY_RSP, m_msg, kPushWaitMs); }
+    void Answer() { m_queues.Deliver(TQ_QRY_RSP, m_msg, m_instance.Callbacks().released); }
     void Answer(const char* text, bool last)
     {
         SetText(m_msg.Text, text);
@@ -92,7 +92,7 @@ public:
         Answer();
     }
     // Posts a message to the return queue.
-    void Return(const SOVFMsgField& msg) { m_queues.Push(TQ_RTN, msg, kPushWaitMs); }
+    void Return(const SOVFMsgField& msg) { m_queues.Deliver(TQ_RTN, msg, m_instance.Callbacks().released); }
     // A rebuilt line as a return of the library's own (source 2001).
     void ReturnLine(int code, const CPushLine& line)
     {

@@ -72,10 +72,12 @@ int CTraderRecvThread::Deliver(int connection, const char* data, size_t length)
         Set(msg.Text, line);
         msg.IsLast = 1;
         msg.RequestID = Source::Gateway;
-        // A queue that stays full for the whole wait loses the line.
-        if (m_registry.Queues().Push(TQ_RTN, msg, kPushWaitMs)) {
-            ++queued;
+        // A full queue holds this thread up (and the transport behind it)
+        // until the return thread makes room: no line is lost.
+        if (!m_registry.Queues().Deliver(TQ_RTN, msg, instance->Callbacks().released)) {
+            break;  // released, or the library stops
         }
+        ++queued;
     }
     return queued;
 }

@@ -99,12 +99,12 @@ void CTraderReqTradeThread::Handle(IInstanceHost& instance, SOVFMsgField& msg)
     (this->*handler)(instance, msg, connection);
 }
 
-bool CTraderReqTradeThread::PushAnswer(const SOVFMsgField& msg, int waitMs)
+bool CTraderReqTradeThread::PushAnswer(IInstanceHost& instance, const SOVFMsgField& msg)
 {
-    return m_registry.Queues().Push(TQ_TRADE_RSP, msg, waitMs);
+    return m_registry.Queues().Deliver(TQ_TRADE_RSP, msg, instance.Callbacks().released);
 }
 
-void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& /*instance*/, SOVFMsgField& msg, int connection)
+void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& instance, SOVFMsgField& msg, int connection)
 {
     const std::string request = KeepRequest(msg);
     msg.IsLast = 1;
@@ -114,7 +114,7 @@ void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& /*instance*/, SOVFMs
     } else if (!ReportIfRefused(msg, CRow(msg.Text))) {
         SetRspInfo(msg, 0, OV_GBK("正确"));
     }
-    PushAnswer(msg, kPushWaitMs);
+    PushAnswer(instance, msg);
 }
 
 void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg, int connection)
@@ -156,10 +156,10 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
     }
     // Short patience: a login answer that cannot be queued is lost rather
     // than holding every instance's trade requests.
-    PushAnswer(msg, kShortPushWaitMs);
+    PushAnswer(instance, msg);
 }
 
-void CTraderReqTradeThread::InsertCondOrder(IInstanceHost& /*instance*/, SOVFMsgField& msg, int connection)
+void CTraderReqTradeThread::InsertCondOrder(IInstanceHost& instance, SOVFMsgField& msg, int connection)
 {
     std::string request = KeepRequest(msg);
     int r = Send(connection, request, msg);
@@ -175,7 +175,7 @@ void CTraderReqTradeThread::InsertCondOrder(IInstanceHost& /*instance*/, SOVFMsg
             ReportIfRefused(msg, CRow(msg.Text));
         }
     }
-    PushAnswer(msg, kPushWaitMs);
+    PushAnswer(instance, msg);
 }
 
 void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgField& msg, int connection)
@@ -186,7 +186,7 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
     if (r != 0) {
         ReportTransportError(msg, r);
         msg.IsLast = 1;
-        PushAnswer(msg, kPushWaitMs);
+        PushAnswer(instance, msg);
         return;
     }
     std::string field2;
@@ -195,7 +195,7 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
         CRow header(msg.Text);
         if (ReportIfRefused(msg, header)) {
             msg.IsLast = 1;
-            PushAnswer(msg, kPushWaitMs);
+            PushAnswer(instance, msg);
             return;
         }
         count = header.Int(4);
@@ -213,7 +213,7 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
         if (r != 0) {
             ReportTransportError(msg, r);
             msg.IsLast = 1;
-            PushAnswer(msg, kPushWaitMs);
+            PushAnswer(instance, msg);
             return;
         }
         CRow result(msg.Text);
@@ -222,7 +222,7 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
             failed.emplace_back(msg.Text);
         } else if (!gatewayPushes) {
             msg.IsLast = 0;
-            PushAnswer(msg, kPushWaitMs);
+            PushAnswer(instance, msg);
         }
     }
     // A failed result reaches the application as an error (its code and
@@ -233,13 +233,13 @@ void CTraderReqTradeThread::BulkCancelOrder(IInstanceHost& instance, SOVFMsgFiel
         const CRow result(failed[i].c_str());
         SetRspInfo(msg, result.Int(3), result[4]);
         msg.IsLast = i + 1 == failed.size() ? 1 : 0;
-        PushAnswer(msg, kPushWaitMs);
+        PushAnswer(instance, msg);
     }
     if (failed.empty()) {
         std::memset(msg.Text, 0, sizeof msg.Text);
         SetRspInfo(msg, 0, OV_GBK("正确"));
         msg.IsLast = 1;
-        PushAnswer(msg, kPushWaitMs);
+        PushAnswer(instance, msg);
     }
 }
 

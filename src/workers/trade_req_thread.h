@@ -44,8 +44,9 @@ private:
     void InsertCondOrder(IInstanceHost& instance, SOVFMsgField& msg, int connection);
     void BulkCancelOrder(IInstanceHost& instance, SOVFMsgField& msg, int connection);
 
-    // Onto the trade-answer queue; false when it stayed full for waitMs.
-    bool PushAnswer(const SOVFMsgField& msg, int waitMs);
+    // Onto the trade-answer queue, waiting for room; false once the
+    // instance is released or the library stops.
+    bool PushAnswer(IInstanceHost& instance, const SOVFMsgField& msg);
 
     std::map<int, Handler> m_handlers;
 };

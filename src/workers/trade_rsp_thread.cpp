@@ -117,13 +117,13 @@ bool GatewayPushesOrders(IInstanceHost& instance)
 }
 
 // Rewrites the message into a built line and posts it to the return queue.
-void PostLine(SOVFMsgField& msg, CTraderQueues& queues, int code, const CPushLine& line)
+void PostLine(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& queues, int code, const CPushLine& line)
 {
     msg.FuncNo = code;
     msg.IsLast = 1;
     msg.RequestID = Source::Library;
     line.WriteTo(msg.Text);
-    queues.Push(TQ_RTN, msg, kPushWaitMs);
+    queues.Deliver(TQ_RTN, msg, instance.Callbacks().released);
 }
 
 // The response callback with a copy of the caller's request record, and its
@@ -199,7 +199,7 @@ void OrderTypeAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& 
     }
     const CRow answer(msg.Text);
     const CPushLine line(Cells, answer, LoginUser(instance), key);
-    PostLine(msg, queues, Code, line);
+    PostLine(instance, msg, queues, Code, line);
 }
 
 // A request answered by its callback with the request record, error or
@@ -419,7 +419,7 @@ void BulkCancelAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues&
     msg.RequestID = Source::Library;
     std::memset(msg.Text, 0, sizeof msg.Text);
     safe_strncpy(msg.Text, line, static_cast<int>(sizeof msg.Text) - 1);
-    queues.Push(TQ_RTN, msg, kPushWaitMs);
+    queues.Deliver(TQ_RTN, msg, instance.Callbacks().released);
 }
 
 using Decoder = CTraderRspTradeThread::Decoder;

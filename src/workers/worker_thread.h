@@ -30,6 +30,9 @@ protected:
             if (queue == nullptr) {
                 return;
             }
+            // Messages set aside while this queue was full come back first,
+            // as far as there is room.
+            m_registry.Queues().TakeBackSetAside(m_queue);
             m_msg = SOVFMsgField{};
             if (!queue->Pop(&m_msg, kPopWaitMs)) {
                 continue;

@@ -1,12 +1,16 @@
-// The ring queues and the message record they carry.
+// The ring queues, the message record they carry, and how the library's
+// own threads wait for room or set messages aside.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "protocol/msg_field.h"
 #include "protocol/ring_queue.h"
+#include "protocol/trader_queues.h"
 
 namespace ov {
 namespace {
@@ -120,6 +124,93 @@ TEST(RingQueue, ManyProducersLoseNothing)
     for (auto& t : producers) {
         t.join();
     }
+}
+
+// The library's own queues: fills one to the brim.
+void Fill(CTraderQueues& queues, int queue, int count)
+{
+    SOVFMsgField msg{};
+    for (int i = 0; i < count; ++i) {
+        msg.RequestID = i;
+        ASSERT_TRUE(queues.Push(queue, msg, 0)) << i;
+    }
+}
+
+TEST(TraderQueues, DeliverWaitsPastTheRequestTimeOutUntilThereIsRoom)
+{
+    CTraderQueues queues;
+    Fill(queues, TQ_RTN, 1023);
+    std::atomic<bool> released{false};
+    std::atomic<bool> delivered{false};
+    SOVFMsgField msg{};
+    msg.RequestID = 5000;
+    std::thread producer([&] { delivered.store(queues.Deliver(TQ_RTN, msg, released)); });
+    // Longer than a request waits before it gives up.
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPushWaitMs + 500));
+    EXPECT_FALSE(delivered.load());
+    SOVFMsgField out{};
+    ASSERT_TRUE(queues.Get(TQ_RTN)->Pop(&out, 0));
+    producer.join();
+    EXPECT_TRUE(delivered.load());
+    for (int i = 1; i < 1023; ++i) {
+        ASSERT_TRUE(queues.Get(TQ_RTN)->Pop(&out, 0));
+    }
+    ASSERT_TRUE(queues.Get(TQ_RTN)->Pop(&out, 0));
+    EXPECT_EQ(out.RequestID, 5000);
+}
+
+TEST(TraderQueues, DeliverGivesUpWhenItsInstanceIsReleasedOrTheLibraryStops)
+{
+    for (const bool release : {true, false}) {
+        CTraderQueues queues;
+        Fill(queues, TQ_FLOW, 1023);
+        std::atomic<bool> released{false};
+        std::atomic<int> result{-1};
+        std::thread producer([&] { result.store(queues.Deliver(TQ_FLOW, SOVFMsgField{}, released) ? 1 : 0); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(result.load(), -1);
+        if (release) {
+            released.store(true);
+        } else {
+            queues.Stop();
+        }
+        producer.join();
+        EXPECT_EQ(result.load(), 0) << (release ? "released" : "stopped");
+    }
+}
+
+TEST(TraderQueues, SetAsideMessagesComeBackInTheirOrderBehindTheQueue)
+{
+    CTraderQueues queues;
+    Fill(queues, TQ_QRY_REQ, 1020);
+    // Three fit; the next five wait aside, and a message pushed while some
+    // wait there goes behind them even when the queue has room by then.
+    for (int i = 0; i < 8; ++i) {
+        SOVFMsgField msg{};
+        msg.RequestID = 1020 + i;
+        queues.PushOrSetAside(TQ_QRY_REQ, msg);
+    }
+    EXPECT_EQ(queues.SetAsideCount(TQ_QRY_REQ), 5u);
+    SOVFMsgField out{};
+    ASSERT_TRUE(queues.Get(TQ_QRY_REQ)->Pop(&out, 0));
+    SOVFMsgField late{};
+    late.RequestID = 1028;
+    queues.PushOrSetAside(TQ_QRY_REQ, late);
+    EXPECT_EQ(queues.SetAsideCount(TQ_QRY_REQ), 6u);
+
+    std::vector<int> seen{out.RequestID};
+    for (;;) {
+        queues.TakeBackSetAside(TQ_QRY_REQ);  // as the consumer does before each pop
+        if (!queues.Get(TQ_QRY_REQ)->Pop(&out, 0)) {
+            break;
+        }
+        seen.push_back(out.RequestID);
+    }
+    ASSERT_EQ(seen.size(), 1029u);
+    for (int i = 0; i < 1029; ++i) {
+        ASSERT_EQ(seen[static_cast<size_t>(i)], i);
+    }
+    EXPECT_EQ(queues.SetAsideCount(TQ_QRY_REQ), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+// Bursts through the public interface while the application is slow: the
+// library's queues fill up, and the threads that feed them must wait for
+// room rather than drop what the gateway sent. Every fill and every row
+// must reach the application once and in order, and what the library holds
+// meanwhile must stay within its queues.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "OVTradeAPI.h"
+#include "load/gateway_process.h"
+#include "trading/flow_dir.h"
+#include "trading/settings_file.h"
+
+namespace {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr uint32_t kBurstFills = 10'000;
+constexpr uint32_t kUnknownOrderFills = 1'000;
+constexpr uint32_t kQueryRows = 5'000;
+#else
+constexpr uint32_t kBurstFills = 100'000;
+constexpr uint32_t kUnknownOrderFills = 5'000;
+constexpr uint32_t kQueryRows = 50'000;
+#endif
+
+// Longer than any wait after which the library used to give up a message.
+constexpr auto kStall = 10s;
+
+size_t ResidentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// What the application heard. The first fill and the first query row can
+// be made to stall their callback, as a slow application would.
+class CBurstRecorder final : public CQarelFtdcTraderSpi {
+public:
+    void OnFrontConnected() override
+    {
+        Change([&] { ++m_connected; });
+    }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        Change([&] {
+            m_loginError = info != nullptr ? info->ErrorID : -999;
+            ++m_logins;
+        });
+    }
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
+    {
+        Change([&] { ++m_orderReports[p->LocalOrderNo]; });
+    }
+    void OnRtnTrade(CQarelFtdcTradeField* p) override
+    {
+        Stall(m_tradeStall);
+        Change([&] { m_trades.emplace_back(p->TradeID); });
+    }
+    void OnRspQryTrade(CQarelFtdcTradeField* p, CQarelFtdcRspInfoField*, int, bool bIsLast) override
+    {
+        Stall(m_rowStall);
+        Change([&] {
+            if (p != nullptr) {
+                m_rows.emplace_back(p->TradeID);
+            }
+            m_lastRows += bIsLast ? 1 : 0;
+        });
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 60s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    // Makes the next such callback take `stall`; set before the burst.
+    void StallNextTrade(std::chrono::milliseconds stall) { m_tradeStall.store(stall.count()); }
+    void StallNextRow(std::chrono::milliseconds stall) { m_rowStall.store(stall.count()); }
+    [[nodiscard]] bool Stalling() const { return m_stalling.load(); }
+
+    std::mutex m_mutex;
+    int m_connected = 0;
+    int m_logins = 0;
+    int m_loginError = -1;
+    std::map<std::string, int> m_orderReports;  // by the gateway's order number
+    std::vector<std::string> m_trades;          // trade numbers, as heard
+    std::vector<std::string> m_rows;            // trade numbers of the query's rows
+    int m_lastRows = 0;
+
+private:
+    void Stall(std::atomic<long>& ms)
+    {
+        const long stall = ms.exchange(0);
+        if (stall > 0) {
+            m_stalling.store(true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(stall));
+            m_stalling.store(false);
+        }
+    }
+
+    template <typename F>
+    void Change(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+
+    std::condition_variable m_changed;
+    std::atomic<long> m_tradeStall{0};
+    std::atomic<long> m_rowStall{0};
+    std::atomic<bool> m_stalling{false};
+};
+
+// Each trade number once, and in the order the exchange made them (its
+// numbers grow by one per fill).
+testing::AssertionResult OnceEachInOrder(const std::vector<std::string>& ids, size_t expected)
+{
+    if (ids.size() != expected) {
+        return testing::AssertionFailure() << ids.size() << " fills heard, " << expected << " made";
+    }
+    for (size_t i = 1; i < ids.size(); ++i) {
+        if (std::stol(ids[i]) != std::stol(ids[i - 1]) + 1) {
+            return testing::AssertionFailure() << "fill " << i << " is " << ids[i] << " after " << ids[i - 1];
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+class Burst : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        ovtest::WriteSettingsFile();
+        // Forked before this program starts any instance, so the child holds
+        // none of the library's threads or locks.
+        s_gateway = new ovload::CGatewayProcess();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_gateway;
+        s_gateway = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_FALSE(s_gateway->Front().empty()) << "the simulated gateway did not start";
+        m_dir = fs::path(::testing::TempDir()) / ("ov_burst_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+        const std::string path = m_dir.string() + "/";
+        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        ASSERT_NE(m_api, nullptr);
+        std::vector<char> front(s_gateway->Front().begin(), s_gateway->Front().end());
+        front.push_back('\0');
+        m_api->RegisterSpi(&m_spi);
+        m_api->RegisterFront(front.data());
+        m_api->SubscribePrivateTopic(2);
+        m_api->SubscribePublicTopic(2);
+        m_api->Init();
+        ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_connected > 0; })) << "front connected";
+    }
+
+    void TearDown() override
+    {
+        if (m_api != nullptr) {
+            m_api->Release();
+        }
+        EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
+    }
+
+    void LogIn(const char* user)
+    {
+        m_user = user;
+        CQarelFtdcReqUserLoginField req{};
+        std::strcpy(req.BrokerID, "9999");
+        std::strcpy(req.UserID, user);
+        std::strcpy(req.Password, "123456");
+        ASSERT_EQ(m_api->ReqUserLogin(&req, ++m_requestId), 0);
+        ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_logins > 0; })) << "login answered";
+        ASSERT_EQ(m_spi.m_loginError, 0);
+    }
+
+    // A buy of `volume` lots of cu2601 at its lower limit, which rests.
+    void PlaceRestingOrder(int volume)
+    {
+        CQarelFtdcInputOrderField o{};
+        std::strcpy(o.BrokerID, "9999");
+        std::strcpy(o.InvestorID, m_user.c_str());
+        std::strcpy(o.InstrumentID, "cu2601");
+        std::strcpy(o.OrderRef, "1");
+        o.Direction = '0';
+        o.OffsetFlags[0] = '0';
+        o.HedgeFlags[0] = '1';
+        o.PriceType = '2';
+        o.LimitPrice = 68400;  // the lower limit: 95% of the previous settlement
+        o.OrderVolume = volume;
+        o.ValidityType = '3';
+        o.VolumeRule = '1';
+        ASSERT_EQ(m_api->ReqOrderInsert(&o, ++m_requestId), 0);
+        ASSERT_TRUE(m_spi.WaitFor([&] { return !m_spi.m_orderReports.empty(); })) << "order reported";
+    }
+
+    static ovload::CGatewayProcess* s_gateway;
+    fs::path m_dir;
+    CBurstRecorder m_spi;
+    CQarelFtdcTraderApi* m_api = nullptr;
+    std::string m_user;
+    int m_requestId = 0;
+};
+
+ovload::CGatewayProcess* Burst::s_gateway = nullptr;
+
+TEST_F(Burst, FillsAtFullSpeedWhileTheApplicationStallsAreEachHeardOnceInOrder)
+{
+    LogIn("10001");
+    PlaceRestingOrder(static_cast<int>(kBurstFills));
+    m_spi.StallNextTrade(kStall);
+    const size_t before = ResidentBytes();
+    ASSERT_EQ(s_gateway->Fills(ovload::CGatewayProcess::kFillLastOrder, m_user, kBurstFills), kBurstFills);
+
+    // While the first fill's callback stalls, the library holds what fits in
+    // its queues and leaves the rest to the connection: it does not grow
+    // with the burst (a copy of each fill would be 350 MB).
+    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.Stalling(); }, 30s));
+    std::this_thread::sleep_for(kStall - 1s);
+    const size_t held = ResidentBytes() - std::min(before, ResidentBytes());
+    EXPECT_LT(held, size_t{96} << 20) << "bytes held during the stall";
+
+    const bool all = m_spi.WaitFor([&] { return m_spi.m_trades.size() >= kBurstFills; }, 300s);
+    std::lock_guard<std::mutex> lock(m_spi.m_mutex);
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(OnceEachInOrder(m_spi.m_trades, kBurstFills));
+}
+
+TEST_F(Burst, FillsWhoseOrdersMustBeFetchedAreNotLostWhenTheQueuesFill)
+{
+    LogIn("10002");
+    // Every fill names an order that the client has not seen: each is sent
+    // to the query thread to fetch it, faster than that thread can ask,
+    // while the fetched orders come back to the return thread's queue.
+    m_spi.StallNextTrade(4s);
+    ASSERT_EQ(s_gateway->Fills(ovload::CGatewayProcess::kFillUnknownOrders, m_user, kUnknownOrderFills),
+              kUnknownOrderFills);
+    const bool all = m_spi.WaitFor([&] { return m_spi.m_trades.size() >= kUnknownOrderFills; }, 300s);
+    std::this_thread::sleep_for(500ms);  // room for a fill heard twice
+    std::lock_guard<std::mutex> lock(m_spi.m_mutex);
+    EXPECT_TRUE(all);
+    EXPECT_TRUE(OnceEachInOrder(m_spi.m_trades, kUnknownOrderFills));
+}
+
+TEST_F(Burst, AQueryOfManyRowsReachesASlowApplicationWhole)
+{
+    LogIn("10003");
+    PlaceRestingOrder(static_cast<int>(kQueryRows));
+    ASSERT_EQ(s_gateway->Fills(ovload::CGatewayProcess::kFillLastOrder, m_user, kQueryRows), kQueryRows);
+    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_trades.size() >= kQueryRows; }, 300s));
+
+    m_spi.StallNextRow(4s);
+    CQarelFtdcQryTradeField query{};
+    std::strcpy(query.BrokerID, "9999");
+    std::strcpy(query.InvestorID, m_user.c_str());
+    ASSERT_EQ(m_api->ReqQryTrade(&query, ++m_requestId), 0);
+    const bool done = m_spi.WaitFor([&] { return m_spi.m_lastRows > 0; }, 300s);
+    std::lock_guard<std::mutex> lock(m_spi.m_mutex);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(m_spi.m_lastRows, 1);
+    EXPECT_TRUE(OnceEachInOrder(m_spi.m_rows, kQueryRows));
+}
+
+}  // namespace
