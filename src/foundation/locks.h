@@ -13,12 +13,30 @@
 
 namespace ov {
 
+// Takes a mutex that another thread holds only for a moment (a log line, a
+// queue slot) without parking this thread: a few hundred tries, then the
+// ordinary blocking lock. An idle lock is taken at the first try.
+template <typename Mutex>
+void LockBriefly(Mutex& mutex)
+{
+    constexpr int kTries = 200;
+    for (int i = 0; i < kTries; ++i) {
+        if (mutex.try_lock()) {
+            return;
+        }
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    mutex.lock();
+}
+
 class CSectionLock {
 public:
     CSectionLock() = default;
     CSectionLock(const CSectionLock&) = delete;
     CSectionLock& operator=(const CSectionLock&) = delete;
-    void Enter() { m_mutex.lock(); }
+    void Enter() { LockBriefly(m_mutex); }
     [[nodiscard]] bool TryEnter() { return m_mutex.try_lock(); }
     void Leave() { m_mutex.unlock(); }
 
@@ -43,7 +61,7 @@ public:
     virtual ~CMUTEX() = default;
     CMUTEX(const CMUTEX&) = delete;
     CMUTEX& operator=(const CMUTEX&) = delete;
-    void Lock() { m_mutex.lock(); }
+    void Lock() { LockBriefly(m_mutex); }
     void Release() { m_mutex.unlock(); }
     // 1 acquired, 0 held elsewhere.
     int TryLock() { return m_mutex.try_lock() ? 1 : 0; }

@@ -32,7 +32,15 @@ int64_t UnixSeconds()
 
 SLocalTime LocalNow()
 {
-    time_t now = ::time(nullptr);
+    // localtime_r takes the C library's time-zone lock and reads the zone
+    // again on every call; log lines ask many times a second, so each thread
+    // keeps the fields of the last second it asked for.
+    thread_local time_t cachedSecond = -1;
+    thread_local SLocalTime cached;
+    const time_t now = ::time(nullptr);
+    if (now == cachedSecond) {
+        return cached;
+    }
     tm parts{};
     ::localtime_r(&now, &parts);
     SLocalTime t;
@@ -42,6 +50,8 @@ SLocalTime LocalNow()
     t.hour = parts.tm_hour;
     t.minute = parts.tm_min;
     t.second = parts.tm_sec;
+    cachedSecond = now;
+    cached = t;
     return t;
 }
 
