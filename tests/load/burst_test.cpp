@@ -247,7 +247,12 @@ TEST_F(Burst, FillsAtFullSpeedWhileTheApplicationStallsAreEachHeardOnceInOrder)
     ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.Stalling(); }, 30s));
     std::this_thread::sleep_for(kStall - 1s);
     const size_t held = ResidentBytes() - std::min(before, ResidentBytes());
+    RecordProperty("bytes_held_during_stall", std::to_string(held));
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // (The sanitizers keep freed memory back, so the figure means something
+    // only without them.)
     EXPECT_LT(held, size_t{96} << 20) << "bytes held during the stall";
+#endif
 
     const bool all = m_spi.WaitFor([&] { return m_spi.m_trades.size() >= kBurstFills; }, 300s);
     std::lock_guard<std::mutex> lock(m_spi.m_mutex);
