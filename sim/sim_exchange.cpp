@@ -28,9 +28,16 @@ constexpr char kBusinessCode[] = "0001";
 // fetches one record fewer than the count.
 constexpr int kBankRowsCounted = 2;
 
+// The exchange's texts are a few constants, converted once per thread:
+// opening a converter for every report would slow each one down.
 std::string Gbk(std::string_view utf8)
 {
-    return Utf8ToGbk(utf8);
+    thread_local std::map<std::string, std::string, std::less<>> converted;
+    auto it = converted.find(utf8);
+    if (it == converted.end()) {
+        it = converted.emplace(std::string(utf8), Utf8ToGbk(utf8)).first;
+    }
+    return it->second;
 }
 
 std::string_view Trim(std::string_view text)

@@ -131,6 +131,7 @@ CSimSocket AcceptOne(const CSimSocket& listener)
 bool CSimWaker::Open()
 {
     Close();
+    m_pending.store(false);
     int fds[2];
     if (::pipe(fds) != 0) {
         return false;
@@ -148,6 +149,9 @@ void CSimWaker::Close()
 
 void CSimWaker::Wake()
 {
+    if (m_pending.exchange(true)) {
+        return;
+    }
     const char byte = 1;
     // A full pipe is already readable, so a failed write loses nothing.
     while (::write(m_write.Fd(), &byte, 1) < 0 && errno == EINTR) {
@@ -156,6 +160,7 @@ void CSimWaker::Wake()
 
 void CSimWaker::Drain()
 {
+    m_pending.store(false);
     char bytes[256];
     while (::read(m_read.Fd(), bytes, sizeof(bytes)) > 0) {
     }

@@ -11,6 +11,7 @@
 // nothing could move) on both systems.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -67,12 +68,15 @@ public:
     bool Open();
     void Close();
     [[nodiscard]] int ReadFd() const { return m_read.Fd(); }
+    // A wake while one is pending writes nothing more: the loop that drains
+    // it looks at everything queued before it.
     void Wake();
     void Drain();
 
 private:
     CSimSocket m_read;
     CSimSocket m_write;
+    std::atomic<bool> m_pending{false};
 };
 
 // One descriptor of a poll: what is asked, and what came.

@@ -198,6 +198,9 @@ void CSimWaker::Close()
 
 void CSimWaker::Wake()
 {
+    if (m_pending.exchange(true)) {
+        return;
+    }
     const char byte = 1;
     // A full queue is already readable, so a failed send loses nothing.
     ::send(Sock(m_read.Fd()), &byte, 1, 0);
@@ -205,6 +208,7 @@ void CSimWaker::Wake()
 
 void CSimWaker::Drain()
 {
+    m_pending.store(false);
     char bytes[256];
     while (::recv(Sock(m_read.Fd()), bytes, sizeof(bytes), 0) > 0) {
     }
