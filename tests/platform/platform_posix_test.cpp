@@ -7,11 +7,13 @@
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "platform/file.h"
 #include "platform/named_lock.h"
+#include "platform/random.h"
 #include "platform/platform_fixture.h"
 
 namespace ovplat {
@@ -67,6 +69,33 @@ TEST(Platform, DescriptorsAreNotInherited)
     fs::remove(path);
     ASSERT_NE(flags, -1) << "the open file was not found";
     EXPECT_TRUE(flags & FD_CLOEXEC);
+}
+
+TEST(Platform, AForkedChildDrawsOtherRandomBytesThanItsParent)
+{
+    // The parent has drawn before the fork, so bytes of its thread's block
+    // are left over; the child must not hand out the same ones.
+    unsigned char first[4];
+    ASSERT_TRUE(RandomBytes(first, sizeof first));
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        unsigned char drawn[32] = {};
+        const bool ok = RandomBytes(drawn, sizeof drawn);
+        _exit(ok && ::write(pipeFds[1], drawn, sizeof drawn) == static_cast<ssize_t>(sizeof drawn) ? 0 : 1);
+    }
+    unsigned char mine[32] = {};
+    ASSERT_TRUE(RandomBytes(mine, sizeof mine));
+    unsigned char theirs[32] = {};
+    ASSERT_EQ(::read(pipeFds[0], theirs, sizeof theirs), static_cast<ssize_t>(sizeof theirs));
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_EQ(status, 0);
+    ::close(pipeFds[0]);
+    ::close(pipeFds[1]);
+    EXPECT_NE(std::memcmp(mine, theirs, sizeof mine), 0);
 }
 
 }  // namespace
