@@ -13,8 +13,8 @@
 
 #include "platform/file.h"
 #include "platform/named_lock.h"
-#include "platform/random.h"
 #include "platform/platform_fixture.h"
+#include "platform/random.h"
 
 namespace ovplat {
 namespace {
