@@ -26,8 +26,13 @@ void XorKey(unsigned char* buffer, size_t length, const char* key, size_t keyMax
     if (keyLength == 0) {
         return;
     }
+    // The key repeats along the buffer (without a division per byte).
+    size_t k = 0;
     for (size_t i = 0; i < length; ++i) {
-        buffer[i] = static_cast<unsigned char>(buffer[i] ^ static_cast<unsigned char>(key[i % keyLength]));
+        buffer[i] = static_cast<unsigned char>(buffer[i] ^ static_cast<unsigned char>(key[k]));
+        if (++k == keyLength) {
+            k = 0;
+        }
     }
 }
 
