@@ -54,12 +54,19 @@ public:
     // bounded; its consumer never waits for this producer, so the wait ends.
     bool Deliver(int queue, const SOVFMsgField& msg, const std::atomic<bool>& giveUp) const
     {
+        return DeliverUntil(queue, msg, [&giveUp] { return giveUp.load(); });
+    }
+
+    // The same, giving up once giveUp() is true; it is asked between waits.
+    template <typename GiveUp>
+    bool DeliverUntil(int queue, const SOVFMsgField& msg, GiveUp&& giveUp) const
+    {
         CMsgQueue* q = Get(queue);
         if (q == nullptr) {
             return false;
         }
         while (!q->Push(&msg, kDeliverSliceMs)) {
-            if (giveUp.load() || m_stopping.load()) {
+            if (giveUp() || m_stopping.load()) {
                 return false;
             }
         }

@@ -345,11 +345,15 @@ void CTraderApiMgr::OnConnStateChange(int connection, int oldState, int newState
     msg.InstanceNo = g_TraderApiMgr.FindInstanceByConnIndex(connection);
     msg.FuncNo = Push::Disconnected;
     msg.RequestID = 0;
-    // Waits for room while the instance lives: Release, which may wait for
-    // this connection's state lock, sets the released flag first.
-    if (std::shared_ptr<CTraderApiImpl> instance = g_TraderApiMgr.Find(msg.InstanceNo)) {
-        g_TraderApiMgr.m_queues.Deliver(TQ_RTN, msg, instance->Callbacks().released);
+    // Waits for room while the connection is the instance's: Release, which
+    // may wait for this connection's state lock, first takes the connection
+    // from the instance. (No registry lock here, for the same reason.)
+    const int instanceNo = msg.InstanceNo;
+    if (instanceNo == 0) {
+        return;  // no instance uses the connection
     }
+    std::atomic<int>& owner = g_TraderApiMgr.m_connInstance[connection];
+    g_TraderApiMgr.m_queues.DeliverUntil(TQ_RTN, msg, [&] { return owner.load() != instanceNo; });
 }
 
 }  // namespace ov
