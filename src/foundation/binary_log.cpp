@@ -246,7 +246,8 @@ bool COVLog::Open(const char* path)
         Abandon();
         return false;
     }
-    return WriteText("VXL is opened...");
+    WriteText("VXL is opened...");  // a failed write loses this record only
+    return true;
 }
 
 bool COVLog::OpenFile()
@@ -274,31 +275,49 @@ bool COVLog::OpenFile()
         return false;
     }
     if (*size == 0) {
-        // A new file: our header with no records yet.
+        // A new file: our header with no records yet. A header cut short
+        // would make the file look foreign for good, so the file is emptied
+        // again and stays new for the next try.
         m_header.headerSize = kHeaderSize;
         m_header.endOffset = kHeaderSize;
         m_header.maxOffset = kHeaderSize;
         m_header.recordCount = 0;
         m_header.packetCount = 0;
         if (!WriteHeader(true)) {
+            m_file.Truncate(0);
             m_file.Close();
             return false;
         }
     }
-    // An existing file that does not validate is left as it is.
-    if (!ReadHeader() || !m_file.Seek(m_header.endOffset, ovplat::EWhence::Begin)) {
+    // An existing file that does not validate is left as it is, and the log
+    // stays closed.
+    const EHeader header = ReadHeader();
+    if (header != EHeader::Valid) {
+        m_file.Close();
+        if (header == EHeader::Foreign) {
+            m_mode = EMode::Closed;
+        }
+        return false;
+    }
+    if (!m_file.Seek(m_header.endOffset, ovplat::EWhence::Begin)) {
         m_file.Close();
         return false;
     }
     return true;
 }
 
-bool COVLog::ReadHeader()
+COVLog::EHeader COVLog::ReadHeader()
 {
     unsigned char b[kHeaderSize];
     const auto fileSize = m_file.Size();
-    if (!fileSize || !m_file.Seek(0, ovplat::EWhence::Begin) || m_file.Read(b, sizeof(b)) != sizeof(b)) {
-        return false;
+    if (!fileSize || !m_file.Seek(0, ovplat::EWhence::Begin)) {
+        return EHeader::Unreadable;
+    }
+    if (m_file.Read(b, sizeof(b)) != sizeof(b)) {
+        // A file too short for a header is not ours; a read that failed
+        // says nothing about the file.
+        const auto now = m_file.Size();
+        return now && *now < static_cast<int64_t>(sizeof(b)) ? EHeader::Foreign : EHeader::Unreadable;
     }
     char key[12];
     std::memcpy(key, b + kKeyField, sizeof(key));
@@ -314,10 +333,11 @@ bool COVLog::ReadHeader()
                        FieldIs(h.title, kTitle) && h.maxOffset >= h.endOffset && h.endOffset >= kHeaderSize &&
                        static_cast<int64_t>(h.endOffset) <= *fileSize && h.categoryCount <= kMaxCategories &&
                        h.key[sizeof(h.key) - 1] == '\0';
-    if (valid) {
-        m_header = h;
+    if (!valid) {
+        return EHeader::Foreign;
     }
-    return valid;
+    m_header = h;
+    return EHeader::Valid;
 }
 
 bool COVLog::WriteHeader(bool force)
@@ -354,6 +374,8 @@ void COVLog::Abandon()
     m_mode = EMode::Closed;
 }
 
+// A file of the new name that could not be opened (or given its header) is
+// tried again before the next record; one that is not ours closes the log.
 bool COVLog::CheckRoll()
 {
     // The same day and room left: the same file (no path to build).
@@ -361,11 +383,11 @@ bool COVLog::CheckRoll()
         return true;
     }
     const std::string previous = m_path;
-    if (m_header.endOffset >= m_rollSize) {
+    if (m_file.IsOpen() && m_header.endOffset >= m_rollSize) {
         ++m_sequence;
     }
     BuildPath();
-    if (m_path == previous) {
+    if (m_path == previous && m_file.IsOpen()) {
         return true;
     }
     CloseFile();
@@ -374,17 +396,13 @@ bool COVLog::CheckRoll()
     m_header.maxOffset = kHeaderSize;
     m_header.recordCount = 0;
     m_header.packetCount = 0;
-    if (!OpenFile()) {
-        Abandon();
-        return false;
-    }
-    return true;
+    return OpenFile();
 }
 
 bool COVLog::WriteText(const char* format, ...)
 {
     CPMUTEX guard(&m_mutex);
-    if (format == nullptr || m_mode != EMode::Writing || !m_file.IsOpen() || !CheckRoll()) {
+    if (format == nullptr || m_mode != EMode::Writing || !CheckRoll()) {
         return false;
     }
     va_list args;
@@ -415,11 +433,9 @@ bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
     XorKey(m_record + 2, total - 2, m_header.key, sizeof(m_header.key));
 
     if (m_file.WriteAt(m_header.endOffset, m_record, total) != total) {
-        // What the header covers stays whole; anything this write left
-        // behind lies past the end offset and is overwritten by the next
-        // writer of the file. One last header covers the whole records.
-        WriteHeader(true);
-        Abandon();
+        // The end offset stays where it was, so the header covers whole
+        // records only; whatever this write left behind lies past it and
+        // is overwritten by the next record.
         return false;
     }
     ++m_header.recordCount;
@@ -437,17 +453,13 @@ bool COVLog::Flush()
     if (m_mode != EMode::Writing || !m_file.IsOpen()) {
         return false;
     }
-    if (!WriteHeader(true)) {
-        Abandon();
-        return false;
-    }
-    return true;
+    return WriteHeader(true);  // a failed one is written whole by the next flush
 }
 
 bool COVLog::Close()
 {
     CPMUTEX guard(&m_mutex);
-    const bool wasOpen = m_mode == EMode::Writing && m_file.IsOpen();
+    const bool wasOpen = m_mode == EMode::Writing;
     if (wasOpen) {
         WriteText("VXL is closed!");
     }
@@ -487,9 +499,7 @@ bool COVLog::AddCategory(short id, const char* name)
     }
     SetCategory(m_header.categories[m_header.categoryCount], uid, name);
     ++m_header.categoryCount;
-    if (!WriteHeader(true)) {
-        Abandon();
-    }
+    WriteHeader(true);  // a failed one is written whole by the next flush
     return true;
 }
 

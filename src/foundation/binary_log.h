@@ -11,11 +11,15 @@
 // fixed word. This keeps the text from being read at a glance; it hides
 // nothing from anyone who has this description.
 //
-// Failure: a file that cannot be made or opened, a header that does not
-// validate, or a write or seek that fails closes the log (mode closed) and
-// every later write reports failure at once; nothing is retried and nothing
-// is raised. The file stays readable: the header's end offset only ever
-// covers whole records.
+// Failure: a file that cannot be made or opened at Open, or whose header does
+// not validate, leaves the log closed (mode closed), and every later write
+// reports failure at once. A write that fails (a full disk, a file-size
+// limit) loses its own record or header update only: the end offset does not
+// move, so the next record is written over whatever the failed one left
+// behind, and the next flush writes the header whole. A file of a new day or
+// sequence that cannot be opened is tried again before the next record.
+// Nothing is raised. The file stays readable throughout: the header's end
+// offset only ever covers whole records.
 //
 // Threads: every operation takes the object's mutex, so any thread may call
 // any operation, and records of different threads never interleave. Two
@@ -91,13 +95,14 @@ public:
     bool SetFileName(const char* directory, const char* prefix, const char* extension);
 
     // `path` NULL or empty: opens the built path for writing and writes the
-    // record "VXL is opened...". Reading an existing file is not supported
+    // record "VXL is opened..." (true once the file is open, whether or not
+    // that record could be written). Reading an existing file is not supported
     // here: any other path fails.
     bool Open(const char* path);
 
     // One text record (type 0). Fails when the log is closed, when the text
-    // is empty or longer than kMaxData, or when the write failed (which
-    // closes the log).
+    // is empty or longer than kMaxData, or when the write failed (the log
+    // stays open and the next record takes this one's place).
     bool WriteText(const char* format, ...)
 #if defined(__GNUC__)
         __attribute__((format(printf, 2, 3)))
@@ -141,8 +146,10 @@ private:
     bool CheckRoll();
     bool WriteRecord(uint16_t type, const char* data, size_t length);
     bool WriteHeader(bool force);
-    bool ReadHeader();
-    // Gives up on the file after a failed write: closes it and stops logging.
+    // Unreadable: the read failed. Foreign: the file holds no valid header.
+    enum class EHeader { Valid, Unreadable, Foreign };
+    EHeader ReadHeader();
+    // Gives up on the file when Open fails: closes it and stops logging.
     void Abandon();
 
     mutable CMUTEX m_mutex;

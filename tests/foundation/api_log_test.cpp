@@ -380,7 +380,9 @@ TEST_F(ApiLog, AFileThatCannotBeOpenedGivesTheSlotBack)
     EXPECT_EQ(log.Slot(), 0);
 }
 
-TEST_F(ApiLog, AFailingWriteEndsLoggingQuietly)
+// A full disk loses the lines written while it is full, quietly, and only
+// those: the log tries each line once and goes on when there is room again.
+TEST_F(ApiLog, AFailingWriteLosesOnlyItsOwnLine)
 {
     CFaults faults(m_dir);
     CAPILog log;
@@ -391,23 +393,25 @@ TEST_F(ApiLog, AFailingWriteEndsLoggingQuietly)
     for (int i = 0; i < 50; ++i) {
         log.Log(0, "lost %d", i);
     }
-    // One failed record and one last try of the header; nothing after.
-    EXPECT_EQ(g_failedWrites.load(), 2);
+    // One try of each record; no header is written behind a lost record.
+    EXPECT_EQ(g_failedWrites.load(), 50);
     g_failWrites = false;
-    log.Log(0, "%s", "still dropped: the log gave up");
+    log.Log(0, "%s", "after the disk was freed");
     log.Close();
 
     const auto f = ParseFile(path);
     ASSERT_TRUE(f);
     ExpectWellFormed(*f);
-    EXPECT_EQ(f->Texts(), (Strings{"VXL is opened...", "before the disk filled"}));
+    EXPECT_EQ(f->Texts(), (Strings{"VXL is opened...", "before the disk filled", "after the disk was freed",
+                                   "VXL is closed!"}));
 
     // A new Open writes again, after the last whole record.
     ASSERT_TRUE(log.Open(m_dir.c_str(), kName, 0, 3));
     log.Log(0, "%s", "after reopening");
     log.Close();
-    EXPECT_EQ(ParseFile(path)->Texts(), (Strings{"VXL is opened...", "before the disk filled", "VXL is opened...",
-                                                 "after reopening", "VXL is closed!"}));
+    EXPECT_EQ(ParseFile(path)->Texts(),
+              (Strings{"VXL is opened...", "before the disk filled", "after the disk was freed", "VXL is closed!",
+                       "VXL is opened...", "after reopening", "VXL is closed!"}));
 }
 
 TEST_F(ApiLog, LinesFromManyThreadsStayWhole)

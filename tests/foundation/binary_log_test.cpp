@@ -362,6 +362,11 @@ bool FailNth(ovplat::EIoOp op, std::string_view path)
     return false;
 }
 
+bool FailEveryWrite(ovplat::EIoOp op, std::string_view path)
+{
+    return op == ovplat::EIoOp::Write && path.substr(0, g_faultDir.size()) == g_faultDir;
+}
+
 class CFaultHook {
 public:
     CFaultHook(const std::string& dir, ovplat::EIoOp kind, int n)
@@ -379,12 +384,15 @@ public:
     CFaultHook& operator=(const CFaultHook&) = delete;
 };
 
-// Every failing operation, one at a time: the file stays readable, the log
-// stops at the first failure and does not come back, and it tries at most
-// one last header write after it.
-TEST_F(BinaryLog, AFailedOperationEndsLoggingAndLeavesTheFileReadable)
+// Every failing operation, one at a time, with a new day in the middle: the
+// files stay readable and well formed. A failure inside Open leaves the log
+// closed; any other loses at most the one record it hit, and every later
+// line is written (the next day's file included, when it could not be made
+// at the first try).
+TEST_F(BinaryLog, AFailedOperationLosesAtMostItsOwnRecord)
 {
-    const Strings lines = {"one", "two", "three"};
+    const Strings firstDay = {"one", "two", "three"};
+    const Strings secondDay = {"four", "five"};
     const std::vector<std::pair<ovplat::EIoOp, const char*>> kinds = {{ovplat::EIoOp::Open, "open"},
                                                                       {ovplat::EIoOp::Read, "read"},
                                                                       {ovplat::EIoOp::Write, "write"},
@@ -394,54 +402,93 @@ TEST_F(BinaryLog, AFailedOperationEndsLoggingAndLeavesTheFileReadable)
             SCOPED_TRACE(std::string(kindName) + " #" + std::to_string(n));
             std::filesystem::remove_all(m_dir);
             std::filesystem::create_directories(m_dir);
-            Strings written;  // the texts whose write reported success
+            g_date = 20260102;
+            Strings written[2];  // per day, the texts whose write reported success
+            int failed = 0;      // lines that reported failure once the log was open
+            bool opened = false;
             bool fired = false;
             {
                 CFaultHook hook(m_dir, kind, n);
                 COVLog log;
                 log.SetDateSource(&TestDate);
                 ASSERT_TRUE(log.SetFileName(m_dir.c_str(), "T_", ".vxl"));
-                bool ok = log.Open(nullptr);
-                if (ok) {
-                    written.push_back("VXL is opened...");
-                }
-                for (const auto& line : lines) {
-                    const bool lineOk = log.WriteText("%s", line.c_str());
-                    EXPECT_FALSE(lineOk && !ok) << "wrote again after a failure";
-                    ok = ok && lineOk;
-                    if (lineOk) {
-                        written.push_back(line);
+                opened = log.Open(nullptr);
+                for (int day = 0; day < 2; ++day) {
+                    g_date = 20260102 + day;
+                    for (const auto& line : day == 0 ? firstDay : secondDay) {
+                        if (log.WriteText("%s", line.c_str())) {
+                            EXPECT_TRUE(opened) << "wrote without an open log";
+                            written[day].push_back(line);
+                        } else if (opened) {
+                            ++failed;
+                        }
+                        log.Flush();
                     }
                 }
-                const bool flushed = log.Flush();
-                EXPECT_FALSE(flushed && !ok) << "flushed after a failure";
                 log.Close();
                 fired = g_fired;
-                if (fired) {
-                    EXPECT_LE(g_after.load(), 2);
-                }
             }
-            const auto bytes = logtest::ReadBytes(Path(20260102, 0));
-            if (!bytes.empty()) {
-                const auto f = logtest::Parse(bytes);
-                ASSERT_TRUE(f);
-                ExpectWellFormed(*f);
-                auto expected = written;
-                expected.push_back("VXL is closed!");
-                const Strings texts = f->Texts();
-                ASSERT_LE(texts.size(), expected.size());
-                EXPECT_EQ(texts, Strings(expected.begin(), expected.begin() + static_cast<long>(texts.size())));
-                if (!fired) {
-                    EXPECT_EQ(texts, expected);
-                }
-            } else {
+            if (!opened) {
                 EXPECT_TRUE(fired);
             }
+            for (int day = 0; day < 2; ++day) {
+                const auto bytes = logtest::ReadBytes(Path(20260102 + day, 0));
+                if (bytes.empty()) {
+                    EXPECT_TRUE(written[day].empty()) << "day " << day;
+                    continue;
+                }
+                const auto f = logtest::Parse(bytes);
+                ASSERT_TRUE(f) << "day " << day;
+                ExpectWellFormed(*f);
+                // The opening and closing records are lines too.
+                Strings texts = f->Texts();
+                if (day == 0 && opened) {
+                    const bool first = !texts.empty() && texts.front() == "VXL is opened...";
+                    first ? static_cast<void>(texts.erase(texts.begin())) : static_cast<void>(++failed);
+                }
+                if (day == 1) {
+                    const bool last = !texts.empty() && texts.back() == "VXL is closed!";
+                    last ? texts.pop_back() : static_cast<void>(++failed);
+                }
+                EXPECT_EQ(texts, written[day]) << "day " << day;
+            }
+            EXPECT_LE(failed, 1) << "logging goes on after a failure";
             if (!fired) {
+                EXPECT_EQ(failed, 0);
+                EXPECT_EQ(written[1], secondDay);
                 break;  // n is past the last operation of this kind
             }
         }
     }
+}
+
+// A disk that fills up and is freed again: nothing is written while it is
+// full, the file stays well formed, and the lines after it follow the last
+// whole record.
+TEST_F(BinaryLog, WritesResumeAfterTheDiskHadFilled)
+{
+    COVLog log;
+    Start(log);
+    ASSERT_TRUE(log.WriteText("before"));
+    ASSERT_TRUE(log.Flush());
+    {
+        CFaultHook hook(m_dir, ovplat::EIoOp::Write, 1);
+        ovplat::SetIoFaultHook(&FailEveryWrite);
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_FALSE(log.WriteText("lost %d", i));
+            EXPECT_FALSE(log.Flush());
+        }
+        const auto f = ParseFile(Path(20260102, 0));
+        ASSERT_TRUE(f);
+        ExpectWellFormed(*f);
+        EXPECT_EQ(f->Texts(), (Strings{"VXL is opened...", "before"}));
+    }
+    ASSERT_TRUE(log.WriteText("after"));
+    log.Close();
+    const auto f = ParseFile(Path(20260102, 0));
+    ASSERT_TRUE(f);
+    ExpectWellFormed(*f);
+    EXPECT_EQ(f->Texts(), (Strings{"VXL is opened...", "before", "after", "VXL is closed!"}));
 }
 
 }  // namespace
