@@ -1,0 +1,203 @@
+// One write to the log or to the flow file fails, the Nth of a run of the
+// application, for each N of the flow and for a spread of N over the log's
+// many writes (the file layer's fault hook). Trading goes on; the log loses
+// at most the one line whose write failed and the flow nothing (its batch is
+// written again); both files stay readable, and the next login's replay
+// reads the whole flow, which shows in the number it asks the gateway to
+// resume from.
+#include <atomic>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "disk/disk_world.h"
+#include "platform/file.h"
+
+namespace ovdisk {
+namespace {
+
+enum class ETarget { Log, Flow };
+
+std::string g_dir;  // the test's directory; set before the hook is armed
+std::atomic<ETarget> g_target{ETarget::Log};
+std::atomic<int> g_failAt{0};  // 0: count only
+std::atomic<int> g_writes{0};
+std::atomic<bool> g_fired{false};
+std::atomic<bool> g_releasing{false};
+std::atomic<bool> g_firedInRelease{false};
+
+bool IsLogFile(std::string_view path)
+{
+    return path.size() > 4 && path.substr(path.size() - 4) == ".vxl";
+}
+
+bool FailNthWrite(ovplat::EIoOp op, std::string_view path)
+{
+    if (op != ovplat::EIoOp::Write || path.substr(0, g_dir.size()) != g_dir) {
+        return false;
+    }
+    const bool target = g_target == ETarget::Log ? IsLogFile(path) : path.find("OVFlow") != std::string_view::npos;
+    if (!target || ++g_writes != g_failAt) {
+        return false;
+    }
+    g_fired = true;
+    g_firedInRelease = g_releasing.load();
+    return true;
+}
+
+// Arms the hook for one run; disarmed when it ends.
+class CFailNthWrite {
+public:
+    CFailNthWrite(const std::string& dir, ETarget target, int n)
+    {
+        g_dir = dir;
+        g_target = target;
+        g_failAt = n;
+        g_writes = 0;
+        g_fired = false;
+        g_releasing = false;
+        g_firedInRelease = false;
+        ovplat::SetIoFaultHook(&FailNthWrite);
+    }
+    ~CFailNthWrite() { ovplat::SetIoFaultHook(nullptr); }
+    CFailNthWrite(const CFailNthWrite&) = delete;
+    CFailNthWrite& operator=(const CFailNthWrite&) = delete;
+};
+
+constexpr int kOrders = 4;
+
+// The flow's records, one a line, for a failure's message.
+std::string Describe(const SFlow& flow)
+{
+    std::string text;
+    for (const auto& r : flow.records) {
+        text += std::to_string(r.key) + ": " + std::to_string(r.funcNo) + " " + std::to_string(r.flow) + "," +
+                std::to_string(r.sequence) + "\n";
+    }
+    return text + "end " + std::to_string(flow.end) + "\n";
+}
+
+struct SRun {
+    int login = -1;
+    bool filled = false;  // every order filled, its report and trade heard
+    bool queried = false;
+    size_t trades = 0;
+};
+
+class DiskWriteOnce : public CDiskRoad, public ::testing::WithParamInterface<ETarget> {
+protected:
+    // The application logs in, buys kOrders lots that fill at once, asks
+    // for its orders and releases its instance.
+    SRun Run()
+    {
+        SRun run;
+        CTrader trader(m_dir, m_front);
+        run.login = trader.LogIn();
+        run.filled = run.login == 0;
+        for (int i = 1; i <= kOrders && run.filled; ++i) {
+            run.filled = trader.BuyAndFill(std::to_string(i), m_ask);
+        }
+        run.queried = run.filled && trader.QueryOrders();
+        {
+            std::lock_guard<std::mutex> lock(trader.m_spi.m_mutex);
+            run.trades = trader.m_spi.m_trades.size();
+        }
+        g_releasing = true;
+        trader.Release();
+        return run;
+    }
+
+    std::string Dir() const { return m_dir.string() + "/"; }
+};
+
+TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
+{
+    const ETarget target = GetParam();
+    int writes = 0;
+    {
+        CFailNthWrite count(Dir(), target, 0);
+        const SRun clean = Run();
+        ASSERT_EQ(clean.login, 0);
+        ASSERT_TRUE(clean.filled && clean.queried);
+        writes = g_writes;
+    }
+    ASSERT_GT(writes, 0);
+
+    // Every write of the flow; of the log's writes (a record and a header
+    // per line) the first ones, a spread, and the last ones.
+    std::vector<int> ns;
+    for (int n = 1; n <= writes; ++n) {
+        const bool spread = n <= 6 || n > writes - 4 || (n & (n - 1)) == 0 || n % 97 == 0;
+        if (target == ETarget::Flow || spread) {
+            ns.push_back(n);
+        }
+    }
+    for (const int n : ns) {
+        SCOPED_TRACE("write #" + std::to_string(n) + " of " + std::to_string(writes));
+        Clear();
+        SRun run;
+        bool fired = false;
+        bool inRelease = false;
+        {
+            CFailNthWrite fail(Dir(), target, n);
+            run = Run();
+            fired = g_fired;
+            inRelease = g_firedInRelease;
+        }
+        EXPECT_EQ(run.login, 0);
+        EXPECT_TRUE(run.filled);
+        EXPECT_TRUE(run.queried);
+        EXPECT_EQ(run.trades, static_cast<size_t>(kOrders));
+        if (target == ETarget::Flow) {
+            EXPECT_TRUE(fired) << "a run writes its flow the same way each time";
+        }
+
+        // The log: the opening and closing records and a line per trade,
+        // less at most the one whose write failed. The first write of all is
+        // the header of a new file: the log could not be opened, so this
+        // run has none, and the file is left empty for the next open.
+        const std::vector<std::string> logs = ReadLogs(m_dir);
+        int lost = (logs.empty() || logs.front() != "VXL is opened...") + (logs.empty() || logs.back() != "VXL is closed!") +
+                   (kOrders - static_cast<int>(TradeLines(logs).size()));
+        if (target == ETarget::Log && n == 1) {
+            EXPECT_TRUE(logs.empty());
+        } else {
+            EXPECT_LE(lost, target == ETarget::Log && fired ? 1 : 0);
+        }
+
+        // The flow: every record given to it, with keys counting from 0,
+        // readable to its end. A batch whose write failed is written by the
+        // next append, or by the close when nothing follows; a failure of the
+        // close's own write loses that last batch.
+        const auto flow = ReadFlow(m_dir);
+        ASSERT_TRUE(flow);
+        EXPECT_EQ(flow->end, 0) << "the replay reads to the end of the flow";
+        ASSERT_FALSE(flow->records.empty());
+        EXPECT_EQ(flow->records.front().funcNo, ov::Func::Login);
+        for (size_t i = 0; i < flow->records.size(); ++i) {
+            EXPECT_EQ(flow->records[i].key, i) << "position " << i;
+        }
+        if (!inRelease) {
+            EXPECT_EQ(flow->Count(ov::Push::Trade), static_cast<size_t>(kOrders)) << Describe(*flow);
+        }
+
+        // The next run replays all of it, and its log lines follow this
+        // run's in the same file.
+        EXPECT_EQ(ResumeInNextProcess(), flow->MaxPrivateSequence()) << Describe(*flow);
+        const std::vector<std::string> after = ReadLogs(m_dir);
+        ASSERT_GE(after.size(), logs.size());
+        EXPECT_EQ(std::vector<std::string>(after.begin(), after.begin() + static_cast<long>(logs.size())), logs);
+        EXPECT_GT(after.size(), logs.size());
+        if (HasFailure()) {
+            break;  // one N that fails tells enough
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DiskWriteOnce, ::testing::Values(ETarget::Log, ETarget::Flow),
+                         [](const ::testing::TestParamInfo<ETarget>& p) {
+                             return std::string(p.param == ETarget::Log ? "Log" : "Flow");
+                         });
+
+}  // namespace
+}  // namespace ovdisk
