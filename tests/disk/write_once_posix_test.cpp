@@ -124,11 +124,16 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
     ASSERT_GT(writes, 0);
 
     // Every write of the flow; of the log's writes (a record and a header
-    // per line) the first ones, a spread, and the last ones.
+    // per line) the first and the last ones and every third between them
+    // (a spread under the sanitizers).
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    constexpr int kLogStep = 37;
+#else
+    constexpr int kLogStep = 3;
+#endif
     std::vector<int> ns;
     for (int n = 1; n <= writes; ++n) {
-        const bool spread = n <= 6 || n > writes - 4 || (n & (n - 1)) == 0 || n % 97 == 0;
-        if (target == ETarget::Flow || spread) {
+        if (target == ETarget::Flow || n <= 6 || n > writes - 4 || n % kLogStep == 0) {
             ns.push_back(n);
         }
     }
