@@ -23,8 +23,6 @@ std::atomic<ETarget> g_target{ETarget::Log};
 std::atomic<int> g_failAt{0};  // 0: count only
 std::atomic<int> g_writes{0};
 std::atomic<bool> g_fired{false};
-std::atomic<bool> g_releasing{false};
-std::atomic<bool> g_firedInRelease{false};
 
 bool IsLogFile(std::string_view path)
 {
@@ -41,7 +39,6 @@ bool FailNthWrite(ovplat::EIoOp op, std::string_view path)
         return false;
     }
     g_fired = true;
-    g_firedInRelease = g_releasing.load();
     return true;
 }
 
@@ -55,8 +52,6 @@ public:
         g_failAt = n;
         g_writes = 0;
         g_fired = false;
-        g_releasing = false;
-        g_firedInRelease = false;
         ovplat::SetIoFaultHook(&FailNthWrite);
     }
     ~CFailNthWrite() { ovplat::SetIoFaultHook(nullptr); }
@@ -64,7 +59,12 @@ public:
     CFailNthWrite& operator=(const CFailNthWrite&) = delete;
 };
 
-constexpr int kOrders = 4;
+// Enough orders for several batches of the flow; fewer for the log, whose
+// every write is tried.
+int Orders(ETarget target)
+{
+    return target == ETarget::Flow ? 12 : 4;
+}
 
 // The flow's records, one a line, for a failure's message.
 std::string Describe(const SFlow& flow)
@@ -86,15 +86,15 @@ struct SRun {
 
 class DiskWriteOnce : public CDiskRoad, public ::testing::WithParamInterface<ETarget> {
 protected:
-    // The application logs in, buys kOrders lots that fill at once, asks
+    // The application logs in, buys `orders` lots that fill at once, asks
     // for its orders and releases its instance.
-    SRun Run()
+    SRun Run(int orders)
     {
         SRun run;
         CTrader trader(m_dir, m_front);
         run.login = trader.LogIn();
         run.filled = run.login == 0;
-        for (int i = 1; i <= kOrders && run.filled; ++i) {
+        for (int i = 1; i <= orders && run.filled; ++i) {
             run.filled = trader.BuyAndFill(std::to_string(i), m_ask);
         }
         run.queried = run.filled && trader.QueryOrders();
@@ -102,7 +102,6 @@ protected:
             std::lock_guard<std::mutex> lock(trader.m_spi.m_mutex);
             run.trades = trader.m_spi.m_trades.size();
         }
-        g_releasing = true;
         trader.Release();
         return run;
     }
@@ -113,15 +112,17 @@ protected:
 TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
 {
     const ETarget target = GetParam();
+    const int orders = Orders(target);
     int writes = 0;
     {
         CFailNthWrite count(Dir(), target, 0);
-        const SRun clean = Run();
+        const SRun clean = Run(orders);
         ASSERT_EQ(clean.login, 0);
         ASSERT_TRUE(clean.filled && clean.queried);
         writes = g_writes;
     }
     ASSERT_GT(writes, 0);
+    RecordProperty("writes", writes);
 
     // Every write of the flow; of the log's writes (a record and a header
     // per line) the first and the last ones and every third between them
@@ -142,17 +143,15 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
         Clear();
         SRun run;
         bool fired = false;
-        bool inRelease = false;
         {
             CFailNthWrite fail(Dir(), target, n);
-            run = Run();
+            run = Run(orders);
             fired = g_fired;
-            inRelease = g_firedInRelease;
         }
         EXPECT_EQ(run.login, 0);
         EXPECT_TRUE(run.filled);
         EXPECT_TRUE(run.queried);
-        EXPECT_EQ(run.trades, static_cast<size_t>(kOrders));
+        EXPECT_EQ(run.trades, static_cast<size_t>(orders));
         if (target == ETarget::Flow) {
             EXPECT_TRUE(fired) << "a run writes its flow the same way each time";
         }
@@ -163,7 +162,7 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
         // run has none, and the file is left empty for the next open.
         const std::vector<std::string> logs = ReadLogs(m_dir);
         int lost = (logs.empty() || logs.front() != "VXL is opened...") + (logs.empty() || logs.back() != "VXL is closed!") +
-                   (kOrders - static_cast<int>(TradeLines(logs).size()));
+                   (orders - static_cast<int>(TradeLines(logs).size()));
         if (target == ETarget::Log && n == 1) {
             EXPECT_TRUE(logs.empty());
         } else {
@@ -172,8 +171,8 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
 
         // The flow: every record given to it, with keys counting from 0,
         // readable to its end. A batch whose write failed is written by the
-        // next append, or by the close when nothing follows; a failure of the
-        // close's own write loses that last batch.
+        // next append; the release writes the last batch, and tries again as
+        // it closes the flow.
         const auto flow = ReadFlow(m_dir);
         ASSERT_TRUE(flow);
         EXPECT_EQ(flow->end, 0) << "the replay reads to the end of the flow";
@@ -182,9 +181,7 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
         for (size_t i = 0; i < flow->records.size(); ++i) {
             EXPECT_EQ(flow->records[i].key, i) << "position " << i;
         }
-        if (!inRelease) {
-            EXPECT_EQ(flow->Count(ov::Push::Trade), static_cast<size_t>(kOrders)) << Describe(*flow);
-        }
+        EXPECT_EQ(flow->Count(ov::Push::Trade), static_cast<size_t>(orders)) << Describe(*flow);
 
         // The next run replays all of it, and its log lines follow this
         // run's in the same file.
