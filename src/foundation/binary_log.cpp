@@ -379,7 +379,7 @@ void COVLog::Abandon()
 bool COVLog::CheckRoll()
 {
     // The same day and room left: the same file (no path to build).
-    if (m_header.endOffset < m_rollSize && m_today() == m_date) {
+    if (m_file.IsOpen() && m_header.endOffset < m_rollSize && m_today() == m_date) {
         return true;
     }
     const std::string previous = m_path;
