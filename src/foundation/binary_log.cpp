@@ -242,11 +242,15 @@ bool COVLog::Open(const char* path)
         return false;  // reading mode is not part of this writer
     }
     m_mode = EMode::Writing;
-    if (!OpenFile()) {
+    if (!OpenFile() && (m_mode != EMode::Writing || !ovplat::FileExists(m_path))) {
+        // No file could be made, or the file is not ours.
         Abandon();
         return false;
     }
-    WriteText("VXL is opened...");  // a failed write loses this record only
+    // A file that is there but could not be made ready (its header could
+    // not be written or read) is tried again before each record, this one
+    // first; a failed write loses this record only.
+    WriteText("VXL is opened...");
     return true;
 }
 

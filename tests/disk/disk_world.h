@@ -96,9 +96,9 @@ public:
     int m_connected = 0;
     int m_logins = 0;
     int m_loginError = -1;
-    std::set<std::string> m_filled;                // references of filled orders
+    std::set<std::string> m_filled;               // references of filled orders
     std::map<std::string, std::string> m_trades;  // trade number → order reference
-    int m_queries = 0;                             // query answers that ended
+    int m_queries = 0;                            // query answers that ended
     int m_queryRows = 0;
 
 private:
@@ -156,8 +156,7 @@ public:
             std::lock_guard<std::mutex> lock(m_spi.m_mutex);
             before = m_spi.m_logins;
         }
-        if (m_api->ReqUserLogin(&req, ++m_requestId) != 0 ||
-            !m_spi.WaitFor([&] { return m_spi.m_logins > before; })) {
+        if (m_api->ReqUserLogin(&req, ++m_requestId) != 0 || !m_spi.WaitFor([&] { return m_spi.m_logins > before; })) {
             return -1000;
         }
         std::lock_guard<std::mutex> lock(m_spi.m_mutex);
@@ -510,8 +509,8 @@ protected:
             if (instance == std::string::npos) {
                 continue;
             }
-            const std::string name = stem.substr(0, instance + 1) + std::to_string(number) + stem.substr(pair) +
-                                     file.extension().string();
+            const std::string name =
+                stem.substr(0, instance + 1) + std::to_string(number) + stem.substr(pair) + file.extension().string();
             fs::rename(file, file.parent_path() / name, ec);
             EXPECT_FALSE(ec) << file;
         }

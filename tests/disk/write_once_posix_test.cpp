@@ -157,17 +157,13 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
         }
 
         // The log: the opening and closing records and a line per trade,
-        // less at most the one whose write failed. The first write of all is
-        // the header of a new file: the log could not be opened, so this
-        // run has none, and the file is left empty for the next open.
+        // less at most the one whose write failed (the first write of all is
+        // the new file's header, which is written again with the first line).
         const std::vector<std::string> logs = ReadLogs(m_dir);
-        int lost = (logs.empty() || logs.front() != "VXL is opened...") + (logs.empty() || logs.back() != "VXL is closed!") +
-                   (orders - static_cast<int>(TradeLines(logs).size()));
-        if (target == ETarget::Log && n == 1) {
-            EXPECT_TRUE(logs.empty());
-        } else {
-            EXPECT_LE(lost, target == ETarget::Log && fired ? 1 : 0);
-        }
+        const int lost = (logs.empty() || logs.front() != "VXL is opened...") +
+                         (logs.empty() || logs.back() != "VXL is closed!") +
+                         (orders - static_cast<int>(TradeLines(logs).size()));
+        EXPECT_LE(lost, target == ETarget::Log && fired ? 1 : 0);
 
         // The flow: every record given to it, with keys counting from 0,
         // readable to its end. A batch whose write failed is written by the

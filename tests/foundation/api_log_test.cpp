@@ -402,8 +402,8 @@ TEST_F(ApiLog, AFailingWriteLosesOnlyItsOwnLine)
     const auto f = ParseFile(path);
     ASSERT_TRUE(f);
     ExpectWellFormed(*f);
-    EXPECT_EQ(f->Texts(), (Strings{"VXL is opened...", "before the disk filled", "after the disk was freed",
-                                   "VXL is closed!"}));
+    EXPECT_EQ(f->Texts(),
+              (Strings{"VXL is opened...", "before the disk filled", "after the disk was freed", "VXL is closed!"}));
 
     // A new Open writes again, after the last whole record.
     ASSERT_TRUE(log.Open(m_dir.c_str(), kName, 0, 3));
