@@ -247,9 +247,9 @@ bool COVLog::Open(const char* path)
         Abandon();
         return false;
     }
-    // A file that is there but could not be made ready (its header could
-    // not be written or read) is tried again before each record, this one
-    // first; a failed write loses this record only.
+    // A file that is there but could not be opened or made ready (its
+    // header could not be written or read) is tried again before each
+    // record, this one first; a failed write loses this record only.
     WriteText("VXL is opened...");
     return true;
 }

@@ -13,8 +13,9 @@
 //
 // Failure: a file that cannot be made or opened at Open, or whose header does
 // not validate, leaves the log closed (mode closed), and every later write
-// reports failure at once. A file that is there but whose header could not
-// be written or read is tried again before each record. A write that fails (a full disk, a file-size
+// reports failure at once. A file that is there but could not be opened, or
+// whose header could not be written or read, is tried again before each
+// record. A write that fails (a full disk, a file-size
 // limit) loses its own record or header update only: the end offset does not
 // move, so the next record is written over whatever the failed one left
 // behind, and the next flush writes the header whole. A file of a new day or
@@ -97,9 +98,9 @@ public:
 
     // `path` NULL or empty: opens the built path for writing and writes the
     // record "VXL is opened...". false when no file can be made or the file
-    // is not ours; true otherwise, also when that record, or a new file's
-    // header, could not be written (the file is then tried again before each
-    // record). Reading an existing file is not supported
+    // is not ours; true otherwise, also when the file that is there could not
+    // be opened or given its header (it is then tried again before each
+    // record) or that record could not be written. Reading an existing file is not supported
     // here: any other path fails.
     bool Open(const char* path);
 
