@@ -1,6 +1,8 @@
 // What the failing-write scenarios share: an application that logs in,
-// trades and queries against the simulated exchange, and readers of what it
-// left on disk, the log files and the flow file, written from their formats.
+// trades and queries against the simulated exchange, a next run of it in a
+// fresh process, and readers of what it left on disk: the log files, read
+// from their format alone, and the flow file, read as a login's replay
+// reads it.
 #pragma once
 
 #include <gtest/gtest.h>
