@@ -63,6 +63,11 @@ struct SLimitCase {
     bool aboveTheFlow;
 };
 
+void PrintTo(const SLimitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class DiskFileSizeLimit : public CDiskRoad, public ::testing::WithParamInterface<SLimitCase> {};
 
 TEST_P(DiskFileSizeLimit, TradingGoesOnAndTheFilesKeepWhatCameBefore)

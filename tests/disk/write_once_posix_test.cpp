@@ -18,6 +18,11 @@ namespace {
 
 enum class ETarget { Log, Flow };
 
+void PrintTo(ETarget target, std::ostream* os)
+{
+    *os << (target == ETarget::Log ? "log" : "flow");
+}
+
 std::string g_dir;  // the test's directory; set before the hook is armed
 std::atomic<ETarget> g_target{ETarget::Log};
 std::atomic<int> g_failAt{0};  // 0: count only
