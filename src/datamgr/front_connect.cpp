@@ -116,7 +116,7 @@ void CTraderDataMgr::ConnectFront()
 
     if (found) {
         SetState(State::FrontConnected);
-        if (OrvantisAPI::CQarelFtdcTraderSpi* spi = Callbacks().Trader()) {
+        if (const auto spi = Callbacks().Trader()) {
             spi->OnFrontConnected();
         }
         CTraderLog::OnFrontConnected_Log();

@@ -49,18 +49,22 @@ void CTraderDataMgr::AnswerQryInstrument(const SOVFMsgField& msg)
     }
 
     CQarelFtdcRspInfoField rsp = msg.RspInfo;
-    OrvantisAPI::CQarelFtdcTraderSpi* spi = m_pCallbacks != nullptr ? m_pCallbacks->Trader() : nullptr;
+    // The callback object is taken again for each row: a row's callback may
+    // release the instance, and no row follows then.
+    auto tell = [&](CQarelFtdcInstrumentField* row, bool isLast) {
+        if (m_pCallbacks == nullptr) {
+            return;
+        }
+        if (const auto spi = m_pCallbacks->Trader()) {
+            spi->OnRspQryInstrument(row, &rsp, msg.RequestID, isLast);
+        }
+    };
     CQarelFtdcInstrumentField last{};
     if (selected.empty()) {
-        if (spi != nullptr) {
-            spi->OnRspQryInstrument(nullptr, &rsp, msg.RequestID, true);
-        }
+        tell(nullptr, true);
     } else {
         for (size_t i = 0; i < selected.size(); ++i) {
-            bool isLast = i + 1 == selected.size();
-            if (spi != nullptr) {
-                spi->OnRspQryInstrument(&selected[i], &rsp, msg.RequestID, isLast);
-            }
+            tell(&selected[i], i + 1 == selected.size());
         }
         last = selected.back();
     }

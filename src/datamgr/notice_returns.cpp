@@ -173,7 +173,12 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
 {
     const CRow row(msg.Text);
     CQarelFtdcInstrumentStatusField s{};
-    CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader();
+    // Taken again for each record: a callback may release the instance.
+    auto tell = [&] {
+        if (const auto spi = m_pCallbacks->Trader()) {
+            spi->OnRtnInstrumentStatus(&s);
+        }
+    };
 
     if (msg.RequestID == Source::Library) {
         // Rebuilt from the status query: the exchange by its number, the
@@ -185,8 +190,8 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
         }
         s.InstrumentStatus = ExchangeStatusToChar(row[19], "INIT");
         s.EntryReason = '1';
-        if (s.InstrumentStatus != kUnknownCode && spi != nullptr) {
-            spi->OnRtnInstrumentStatus(&s);
+        if (s.InstrumentStatus != kUnknownCode) {
+            tell();
         }
         return true;
     }
@@ -200,13 +205,13 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
     Set(s.EntryTime, (*entry)[0]);
     const CItems reason((*entry)[1], ']');
     s.EntryReason = reason->Char(0);
-    if (s.InstrumentStatus == kUnknownCode || spi == nullptr) {
+    if (s.InstrumentStatus == kUnknownCode) {
         return true;
     }
     const CItems instruments(row[16], ',');
     for (int i = 0; i < instruments->Count(); ++i) {
         Set(s.InstrumentID, (*instruments)[i]);
-        spi->OnRtnInstrumentStatus(&s);
+        tell();
     }
     return true;
 }
@@ -230,7 +235,7 @@ bool CTraderDataMgr::OnRtnTransferPush(SOVFMsgField& msg)
     const CItems items(row[16], '#');
     const std::string_view kindItem = (*items)[8];
     const char kind = kindItem.size() > 1 ? kindItem[1] : '\0';
-    CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader();
+    const auto spi = m_pCallbacks->Trader();
     const std::string broker = Broker(*this);
 
     if (kind == '1' || kind == '2') {
@@ -299,21 +304,28 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
     // record closes it.
     const std::string_view text = row.IsBlank(16) ? std::string_view() : row[16];
 
-    if (CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader()) {
+    // The callback objects are taken again for each piece: a callback may
+    // release the instance, and nothing follows then.
+    if (m_pCallbacks->trader.load() != nullptr) {
         CQarelFtdcRtnTradingNoticeField n{};
         Set(n.BrokerID, broker);
         Set(n.InvestorID, row[7]);
         Set(n.SendTime, sendTime);
         n.SequenceNo = row.Int(5);
+        auto tell = [&] {
+            if (const auto spi = m_pCallbacks->Trader()) {
+                spi->OnRtnTradingNotice(&n);
+            }
+        };
         for (size_t at = 0; at < text.size(); at += kPiece) {
             Set(n.ContentText, text.substr(at, kPiece));
-            spi->OnRtnTradingNotice(&n);
+            tell();
         }
         Set(n.ContentText, "");
-        spi->OnRtnTradingNotice(&n);
+        tell();
     }
 
-    if (COVXtrSpi* xtr = m_pCallbacks->Xtr()) {
+    if (m_pCallbacks->xtr.load() != nullptr) {
         COVTradingNoticeField x{};
         Set(x.BrokerID, broker);
         Set(x.InvestorID, row[7]);
@@ -322,12 +334,17 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
         Set(x.NoticeDate, row[14]);
         Set(x.SendTime, sendTime);
         x.SequenceNo = row.Int(5);
+        auto tell = [&] {
+            if (const auto xtr = m_pCallbacks->Xtr()) {
+                xtr->OnRtnOVTradingNotice(&x);
+            }
+        };
         for (size_t at = 0; at < text.size(); at += kPiece) {
             Set(x.ContentText, text.substr(at, kPiece));
-            xtr->OnRtnOVTradingNotice(&x);
+            tell();
         }
         Set(x.ContentText, "");
-        xtr->OnRtnOVTradingNotice(&x);
+        tell();
     }
     return true;
 }
@@ -335,7 +352,7 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
 // ------------------------------------------------------ conditional-order notices (16003)
 bool CTraderDataMgr::OnRtnCondOrderPush(SOVFMsgField& msg)
 {
-    COVCndSpi* spi = m_pCallbacks->Cnd();
+    const auto spi = m_pCallbacks->Cnd();
     if (spi == nullptr) {
         return true;
     }
@@ -442,7 +459,7 @@ void CTraderDataMgr::Disconnect(SOVFMsgField& msg, bool connectionLost)
         g_ApiLog.Log(CAPILog::kLevelCall, "[%d]OnFrontDisconnected:%s", connection, LoginInfo().UserID);
     }
     constexpr int kReason = 0x2002;
-    if (CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader()) {
+    if (const auto spi = m_pCallbacks->Trader()) {
         spi->OnFrontDisconnected(kReason);
         CTraderLog::OnFrontDisconnected_Log(kReason);
     }

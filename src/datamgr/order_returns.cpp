@@ -168,7 +168,7 @@ struct SOrderDecoder {
 
     static void Tell(CTraderDataMgr& dm, Record& r)
     {
-        if (CQarelFtdcTraderSpi* spi = dm.Callbacks().Trader()) {
+        if (const auto spi = dm.Callbacks().Trader()) {
             spi->OnRtnOrder(&r);
             CTraderLog::OnRtnOrder_Log(&r);
         }
@@ -250,7 +250,7 @@ struct SCombOrderDecoder {
     // Combination orders leave no call-log line of their own.
     static void Tell(CTraderDataMgr& dm, Record& r)
     {
-        if (CQarelFtdcTraderSpi* spi = dm.Callbacks().Trader()) {
+        if (const auto spi = dm.Callbacks().Trader()) {
             spi->OnRtnOrder(&r);
         }
     }
@@ -317,7 +317,7 @@ struct SExecOrderDecoder {
 
     static void Tell(CTraderDataMgr& dm, Record& r)
     {
-        if (CQarelFtdcTraderSpi* spi = dm.Callbacks().Trader()) {
+        if (const auto spi = dm.Callbacks().Trader()) {
             spi->OnRtnExecOrder(&r);
         }
     }
@@ -387,7 +387,7 @@ struct SQuoteDecoder {
 
     static void Tell(CTraderDataMgr& dm, Record& r)
     {
-        if (CQarelFtdcTraderSpi* spi = dm.Callbacks().Trader()) {
+        if (const auto spi = dm.Callbacks().Trader()) {
             spi->OnRtnQuote(&r);
         }
     }
@@ -458,7 +458,7 @@ struct SMatchOrderDecoder {
 
     static void Tell(CTraderDataMgr& dm, Record& r)
     {
-        if (COVXtrSpi* spi = dm.Callbacks().Xtr()) {
+        if (const auto spi = dm.Callbacks().Xtr()) {
             spi->OnRtnMatchOrder(&r);
         }
     }

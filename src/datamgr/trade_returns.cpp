@@ -120,24 +120,28 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
         return false;  // the live fill brings it, with the order's new state
     }
 
-    CQarelFtdcTraderSpi* spi = m_pCallbacks->Trader();
     const int notice = row.Int(34);
     if (order->NoticeSequence < notice && order->OrderStatus != '0') {
         m_OrderTable.Update(*order, [&](CQarelFtdcOrderField& stored) {
             ApplyFillToOrder(row, stored);
             *order = stored;
         });
-        if (ShouldDeliver(msg) && spi != nullptr) {
-            spi->OnRtnOrder(&*order);
-            CTraderLog::OnRtnOrder_Log(&*order);
+        if (ShouldDeliver(msg)) {
+            if (const auto spi = m_pCallbacks->Trader()) {
+                spi->OnRtnOrder(&*order);
+                CTraderLog::OnRtnOrder_Log(&*order);
+            }
         }
     }
 
     FillTrade(*this, row, *order, t);
     m_TradeTable.Add(t);
-    if (ShouldDeliver(msg) && spi != nullptr) {
-        spi->OnRtnTrade(&t);
-        CTraderLog::OnRtnTrade_Log(&t);
+    // Taken again: the order's callback may have released the instance.
+    if (ShouldDeliver(msg)) {
+        if (const auto spi = m_pCallbacks->Trader()) {
+            spi->OnRtnTrade(&t);
+            CTraderLog::OnRtnTrade_Log(&t);
+        }
     }
     return true;
 }

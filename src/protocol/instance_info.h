@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "OVTradeAPI.h"
@@ -33,7 +34,15 @@ inline constexpr int QueryConnection(int connIndex)
     return 511 - connIndex;
 }
 
-// The callback objects registered by the application.
+template <typename T>
+class CSpiCall;
+
+// The callback objects registered by the application, and the callbacks of
+// the instance under way. Worker threads take a CSpiCall for each callback;
+// Release sets `released` and waits in WaitForCallbacks until the callbacks
+// under way on other threads have returned, so that none is running or
+// begins once Release has returned and the application may free its
+// callback objects.
 struct SInstanceCallbacks {
     std::atomic<OrvantisAPI::CQarelFtdcTraderSpi*> trader{nullptr};
     std::atomic<OrvantisAPI::COVCndSpi*> cnd{nullptr};
@@ -41,11 +50,73 @@ struct SInstanceCallbacks {
     std::atomic<OrvantisAPI::COVXtrSpi*> xtr{nullptr};
     // Set by Release: from then on no callback of the instance is made.
     std::atomic<bool> released{false};
+    // Callbacks under way, on every thread.
+    mutable std::atomic<int> running{0};
 
-    OrvantisAPI::CQarelFtdcTraderSpi* Trader() const { return released.load() ? nullptr : trader.load(); }
-    OrvantisAPI::COVCndSpi* Cnd() const { return released.load() ? nullptr : cnd.load(); }
-    OrvantisAPI::COVOptionSpi* Option() const { return released.load() ? nullptr : option.load(); }
-    OrvantisAPI::COVXtrSpi* Xtr() const { return released.load() ? nullptr : xtr.load(); }
+    // Each is empty once the instance is released or while no object of its
+    // kind is registered. Take one right before each callback and drop it
+    // right after: a callback may release the instance.
+    CSpiCall<OrvantisAPI::CQarelFtdcTraderSpi> Trader() const;
+    CSpiCall<OrvantisAPI::COVCndSpi> Cnd() const;
+    CSpiCall<OrvantisAPI::COVOptionSpi> Option() const;
+    CSpiCall<OrvantisAPI::COVXtrSpi> Xtr() const;
+
+    // Called by Release after it set `released`: returns once no callback of
+    // the instance is under way on a thread other than the caller's (a
+    // callback that releases its own instance does not wait for itself).
+    void WaitForCallbacks() const;
+
+    // What CSpiCall does; `Enter` is false when the instance is released.
+    bool Enter() const;
+    void Leave() const;
 };
+
+// One callback of an instance under way; see SInstanceCallbacks.
+template <typename T>
+class CSpiCall {
+public:
+    CSpiCall(const SInstanceCallbacks& owner, const std::atomic<T*>& spi)
+    {
+        T* p = spi.load();
+        if (p != nullptr && owner.Enter()) {
+            m_owner = &owner;
+            m_spi = p;
+        }
+    }
+    ~CSpiCall()
+    {
+        if (m_owner != nullptr) {
+            m_owner->Leave();
+        }
+    }
+    CSpiCall(const CSpiCall&) = delete;
+    CSpiCall& operator=(const CSpiCall&) = delete;
+
+    explicit operator bool() const { return m_spi != nullptr; }
+    bool operator==(std::nullptr_t) const { return m_spi == nullptr; }
+    T* operator->() const { return m_spi; }
+    T* get() const { return m_spi; }
+
+private:
+    const SInstanceCallbacks* m_owner = nullptr;
+    T* m_spi = nullptr;
+};
+
+inline CSpiCall<OrvantisAPI::CQarelFtdcTraderSpi> SInstanceCallbacks::Trader() const
+{
+    return {*this, trader};
+}
+inline CSpiCall<OrvantisAPI::COVCndSpi> SInstanceCallbacks::Cnd() const
+{
+    return {*this, cnd};
+}
+inline CSpiCall<OrvantisAPI::COVOptionSpi> SInstanceCallbacks::Option() const
+{
+    return {*this, option};
+}
+inline CSpiCall<OrvantisAPI::COVXtrSpi> SInstanceCallbacks::Xtr() const
+{
+    return {*this, xtr};
+}
 
 }  // namespace ov

@@ -64,6 +64,10 @@ void CTraderApiImpl::Release()
 {
     CTraderLog::Release_Log();
     m_callbacks.released.store(true);  // no callback of this instance from now on
+    // Callbacks already under way on other threads end first, so that the
+    // application may free its callback objects once Release returns; their
+    // records then reach the flow file below.
+    m_callbacks.WaitForCallbacks();
     m_dataMgr->FinishFlowForRelease(std::chrono::milliseconds(1500));
     m_dataMgr->ExitPortal();
     g_TraderApiMgr.ReleaseTraderApi(m_info.InstanceNo);

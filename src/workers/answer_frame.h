@@ -68,27 +68,27 @@ struct SAnswerCallback<void (Spi::*)(Record*, CQarelFtdcRspInfoField*, int, bool
 template <auto Callback>
 using RecordOf = typename SAnswerCallback<decltype(Callback)>::RecordType;
 
-// The application's callback object of that interface; NULL when it has
-// registered none (or the instance has been released).
+// The application's callback object of that interface, for one callback;
+// empty when it has registered none (or the instance has been released).
 template <class Spi>
-Spi* RegisteredSpi(const SInstanceCallbacks& callbacks);
+CSpiCall<Spi> RegisteredSpi(const SInstanceCallbacks& callbacks);
 template <>
-inline OrvantisAPI::CQarelFtdcTraderSpi* RegisteredSpi(const SInstanceCallbacks& callbacks)
+inline CSpiCall<OrvantisAPI::CQarelFtdcTraderSpi> RegisteredSpi(const SInstanceCallbacks& callbacks)
 {
     return callbacks.Trader();
 }
 template <>
-inline OrvantisAPI::COVCndSpi* RegisteredSpi(const SInstanceCallbacks& callbacks)
+inline CSpiCall<OrvantisAPI::COVCndSpi> RegisteredSpi(const SInstanceCallbacks& callbacks)
 {
     return callbacks.Cnd();
 }
 template <>
-inline OrvantisAPI::COVOptionSpi* RegisteredSpi(const SInstanceCallbacks& callbacks)
+inline CSpiCall<OrvantisAPI::COVOptionSpi> RegisteredSpi(const SInstanceCallbacks& callbacks)
 {
     return callbacks.Option();
 }
 template <>
-inline OrvantisAPI::COVXtrSpi* RegisteredSpi(const SInstanceCallbacks& callbacks)
+inline CSpiCall<OrvantisAPI::COVXtrSpi> RegisteredSpi(const SInstanceCallbacks& callbacks)
 {
     return callbacks.Xtr();
 }
@@ -99,8 +99,8 @@ void CallAnswer(const SInstanceCallbacks& callbacks, RecordOf<Callback>* record,
                 int requestId, bool last)
 {
     using Spi = typename SAnswerCallback<decltype(Callback)>::SpiType;
-    if (Spi* spi = RegisteredSpi<Spi>(callbacks)) {
-        (spi->*Callback)(record, &info, requestId, last);
+    if (const auto spi = RegisteredSpi<Spi>(callbacks)) {
+        (spi.get()->*Callback)(record, &info, requestId, last);
     }
 }
 
