@@ -9,7 +9,9 @@
 #include <fstream>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#include <sanitizer/allocator_interface.h>
+// The sanitizers' own allocator keeps the count (declared here: not every
+// compiler installs their headers).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include "release/release_world.h"
