@@ -161,8 +161,10 @@ public:
     // ---- Set-up ------------------------------------------------------------
 
     // Ends the instance: closes its connections and deletes it together with
-    // its extension objects.  No callback of the instance follows; neither
-    // this pointer nor an extension pointer from LoadExtApi may be used again.
+    // its extension objects.  No callback of the instance follows, and one
+    // already running on another thread has returned when Release returns;
+    // neither this pointer nor an extension pointer from LoadExtApi may be
+    // used again.
     virtual void Release() = 0;
 
     // Starts connecting, after the registrations below, and returns at once.
