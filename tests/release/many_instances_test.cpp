@@ -51,8 +51,7 @@ TEST_F(ManyInstances, TwoHundredFiftySixTradeAtOnceAndTheNextIsRefused)
         ASSERT_NE(api, nullptr) << "instance " << i;
         apis.push_back(api);
     }
-    EXPECT_EQ(CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str()), nullptr)
-        << "a 257th instance";
+    EXPECT_EQ(CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str()), nullptr) << "a 257th instance";
 
     for (int i = 0; i < kInstances; ++i) {
         ASSERT_TRUE(spis[i]->WaitFor([&] { return spis[i]->counts[Connected] > 0; }, 60s)) << "instance " << i;

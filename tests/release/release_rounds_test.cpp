@@ -152,10 +152,11 @@ TEST_F(ReleaseRounds, LeaveNoThreadDescriptorOrMemoryBehind)
     }
     const long grown = ResidentKb() - resident;
     const long heapGrown = static_cast<long>(HeapInUse()) - static_cast<long>(heap);
-    std::printf("%d rounds in %lld ms; threads %zu -> %zu, descriptors %zu -> %zu, resident %ld kB %+ld kB, "
-                "heap in use %zu B %+ld B\n",
-                kRounds, static_cast<long long>(took.count()), threads, Entries("/proc/self/task"), descriptors,
-                Entries("/proc/self/fd"), resident, grown, heap, heapGrown);
+    std::printf(
+        "%d rounds in %lld ms; threads %zu -> %zu, descriptors %zu -> %zu, resident %ld kB %+ld kB, "
+        "heap in use %zu B %+ld B\n",
+        kRounds, static_cast<long long>(took.count()), threads, Entries("/proc/self/task"), descriptors,
+        Entries("/proc/self/fd"), resident, grown, heap, heapGrown);
     EXPECT_LE(Entries("/proc/self/task"), threads);
     EXPECT_LE(Entries("/proc/self/fd"), descriptors);
     // What the process holds from the allocator comes back to where it was:

@@ -169,7 +169,9 @@ TEST_P(ReleaseInside, ReturnsAndNothingFollows)
 
 INSTANTIATE_TEST_SUITE_P(EachCallback, ReleaseInside,
                          ::testing::Values(Connected, Login, Order, Trade, Query, Instruments, Disconnected),
-                         [](const ::testing::TestParamInfo<EKind>& param) { return std::string(KindName(param.param)); });
+                         [](const ::testing::TestParamInfo<EKind>& param) {
+                             return std::string(KindName(param.param));
+                         });
 
 // ---- from another thread, in each state --------------------------------------
 
@@ -254,8 +256,8 @@ TEST_P(ReleaseInState, ReturnsInTimeAndNothingFollows)
         std::string error;
         ovsim::CSimSocket proxy = ovsim::ListenLoopback(0, error);
         ASSERT_TRUE(proxy.IsOpen()) << error;
-        const std::string front = "socks5://127.0.0.1:" + std::to_string(m_sim.Port()) + "/127.0.0.1:" +
-                                  std::to_string(ovsim::BoundPort(proxy));
+        const std::string front = "socks5://127.0.0.1:" + std::to_string(m_sim.Port()) +
+                                  "/127.0.0.1:" + std::to_string(ovsim::BoundPort(proxy));
         CQarelFtdcTraderApi* api = Start(m_dir, spi, front);
         ASSERT_NE(api, nullptr);
         ovsim::CSimSocket peer;
@@ -381,8 +383,7 @@ TEST_P(ReleaseInState, ReturnsInTimeAndNothingFollows)
 
 INSTANTIATE_TEST_SUITE_P(EachState, ReleaseInState,
                          ::testing::Values(EState::NothingListens, EState::SilentProxy, EState::SilentLogin,
-                                           EState::SilentGateway, EState::QueuesFull,
-                                           EState::StalledQueryAnswer),
+                                           EState::SilentGateway, EState::QueuesFull, EState::StalledQueryAnswer),
                          [](const ::testing::TestParamInfo<EState>& param) {
                              return std::string(StateName(param.param));
                          });

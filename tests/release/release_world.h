@@ -43,9 +43,9 @@ enum EKind : int { Connected, Disconnected, Login, Order, Trade, Query, Instrume
 
 inline const char* KindName(int kind)
 {
-    static const char* const names[kKinds] = {"OnFrontConnected", "OnFrontDisconnected", "OnRspUserLogin",
-                                              "OnRtnOrder",       "OnRtnTrade",          "OnRspQryOrder",
-                                              "OnRspQryInstrument", "OnRsp"};
+    static const char* const names[kKinds] = {
+        "OnFrontConnected", "OnFrontDisconnected", "OnRspUserLogin",     "OnRtnOrder",
+        "OnRtnTrade",       "OnRspQryOrder",       "OnRspQryInstrument", "OnRsp"};
     return names[kind];
 }
 
@@ -156,11 +156,11 @@ public:
     std::mutex mutex;
     std::condition_variable changed;
     int counts[kKinds] = {};
-    int running = 0;            // callbacks under way now
-    bool released = false;      // Release has returned
-    int runningAtRelease = 0;   // other callbacks still under way when it did
-    int late = 0;               // callbacks begun after it did
-    std::string lateKinds;      // their names
+    int running = 0;           // callbacks under way now
+    bool released = false;     // Release has returned
+    int runningAtRelease = 0;  // other callbacks still under way when it did
+    int late = 0;              // callbacks begun after it did
+    std::string lateKinds;     // their names
     Clock::time_point releasedAt{};
     Clock::time_point lastEnd{};  // when the last callback ended
     int loginError = -1;
