@@ -149,8 +149,12 @@ void CTraderApiMgr::FreeConnIndex(int index)
 
 CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
 {
-    std::lock_guard<std::mutex> serial(m_releaseLock);  // not in the middle of a release
-    std::unique_lock<std::shared_mutex> lock(m_mapLock);
+    // Creates and releases run one at a time, and only they change the map:
+    // under the serial lock it may be read as it stands. The map lock is
+    // taken only to insert, never around the transport's start: the
+    // transport's state callback looks instances up under a connection's
+    // lock, which the transport's own calls take.
+    std::lock_guard<std::mutex> serial(m_releaseLock);
     char path[kMaxFlowPath + 1] = {};
     safe_strncpy(path, flowPath, static_cast<int>(kMaxFlowPath));
     if (m_instances.empty()) {
@@ -180,6 +184,7 @@ CTraderApiImpl* CTraderApiMgr::CreateTraderApi(const char* flowPath)
         FreeConnIndex(info.ConnIndex);
         return nullptr;
     }
+    std::unique_lock<std::shared_mutex> lock(m_mapLock);
     m_instances[info.InstanceNo] = instance;
     m_connInstance[info.ConnIndex].store(info.InstanceNo);
     return instance.get();
@@ -217,11 +222,10 @@ void CTraderApiMgr::ReleaseTraderApi(int instanceNo)
         FreeConnIndex(trade);
     }
     if (last) {
-        std::unique_lock<std::shared_mutex> lock(m_mapLock);
-        if (m_instances.empty()) {  // no create came in between
-            TransportCleanUp();
-            g_ApiLog.Close();
-        }
+        // No create can come in between (the serial lock); the map lock is
+        // not held around the transport's clean-up, as at its start.
+        TransportCleanUp();
+        g_ApiLog.Close();
     }
     // The object ends here unless a worker still holds it; then it ends as
     // soon as that worker lets it go.

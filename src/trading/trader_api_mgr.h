@@ -5,10 +5,11 @@
 // through it; Release removes them; the worker threads borrow instances
 // from it (IInstanceRegistry).
 //
-// Threads: the factory and ReleaseTraderApi run on application threads
-// under the exclusive map lock; lookups take it shared and return a
-// reference that keeps the instance alive without holding the lock. The
-// connection-state callback runs on transport threads.
+// Threads: the factory and ReleaseTraderApi run on application threads,
+// one at a time, and take the map lock exclusively only to change the map
+// (never around the transport's start or clean-up); lookups take it shared
+// and return a reference that keeps the instance alive without holding the
+// lock. The connection-state callback runs on transport threads.
 #pragma once
 
 #include <atomic>
