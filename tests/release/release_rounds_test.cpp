@@ -1,7 +1,7 @@
 // Rounds of create, Init, login and Release leave no thread, descriptor or
-// memory behind. The gateway runs in a child process, so that what it keeps
-// (it records everything it hears) is not counted; the process's threads,
-// descriptors and resident memory are read from /proc.
+// memory behind. The gateway runs as a program of its own, so that what it
+// keeps (it records everything it hears) is not counted; the process's
+// threads, descriptors and resident memory are read from /proc.
 #include <malloc.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -64,41 +64,60 @@ long ResidentKb()
     return -1;
 }
 
-// The simulated exchange in a child process of its own; ended by its id.
+// The simulated exchange as a program of its own (ovtrade_sim), in a child
+// process: it serves until its standard input closes.
 class CGatewayChild {
 public:
     bool Start()
     {
-        int pipeFds[2];
-        if (::pipe(pipeFds) != 0) {
+        int input[2];
+        int output[2];
+        if (::pipe(input) != 0) {
+            return false;
+        }
+        if (::pipe(output) != 0) {
+            ::close(input[0]);
+            ::close(input[1]);
             return false;
         }
         m_pid = ::fork();
         if (m_pid == 0) {
-            ::close(pipeFds[0]);
-            ovsim::CSimGateway gateway;
-            ovsim::CSimExchange exchange(gateway);
-            const bool started = gateway.Start();
-            const uint16_t port = started ? gateway.Port() : 0;
-            [[maybe_unused]] const ssize_t written = ::write(pipeFds[1], &port, sizeof port);
-            ::close(pipeFds[1]);
-            for (;;) {
-                ::pause();  // until the parent ends it
-            }
+            ::dup2(input[0], STDIN_FILENO);
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(input[0]);
+            ::close(input[1]);
+            ::close(output[0]);
+            ::close(output[1]);
+            ::execl(OV_SIM_PROGRAM, "ovtrade_sim", "--exchange", "--port", "0", static_cast<char*>(nullptr));
+            ::_exit(127);
         }
-        ::close(pipeFds[1]);
+        ::close(input[0]);
+        ::close(output[1]);
+        m_input = input[1];
         if (m_pid < 0) {
-            ::close(pipeFds[0]);
+            ::close(output[0]);
             return false;
         }
-        const bool read = ::read(pipeFds[0], &m_port, sizeof m_port) == sizeof m_port;
-        ::close(pipeFds[0]);
-        return read && m_port != 0;
+        // "listening on 127.0.0.1:<port>"
+        std::string line;
+        char c = 0;
+        while (line.size() < 100 && ::read(output[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        ::close(output[0]);
+        const size_t colon = line.rfind(':');
+        if (line.rfind("listening on", 0) != 0 || colon == std::string::npos) {
+            return false;
+        }
+        m_port = static_cast<uint16_t>(std::stoi(line.substr(colon + 1)));
+        return m_port != 0;
     }
     ~CGatewayChild()
     {
+        if (m_input >= 0) {
+            ::close(m_input);  // its end of input ends it
+        }
         if (m_pid > 0) {
-            ::kill(m_pid, SIGKILL);
             ::waitpid(m_pid, nullptr, 0);
         }
     }
@@ -106,6 +125,7 @@ public:
 
 private:
     pid_t m_pid = -1;
+    int m_input = -1;
     uint16_t m_port = 0;
 };
 
