@@ -1,6 +1,7 @@
 // The callbacks of an instance under way, and Release's wait for them.
 #include "protocol/instance_info.h"
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -14,15 +15,6 @@ namespace {
 constexpr int kMaxNested = 16;
 thread_local const SInstanceCallbacks* t_inside[kMaxNested];
 thread_local int t_depth = 0;
-
-int CallsOnThisThread(const SInstanceCallbacks* owner)
-{
-    int calls = 0;
-    for (int i = 0; i < t_depth && i < kMaxNested; ++i) {
-        calls += t_inside[i] == owner ? 1 : 0;
-    }
-    return calls;
-}
 
 }  // namespace
 
@@ -51,9 +43,20 @@ void SInstanceCallbacks::Leave() const
 
 void SInstanceCallbacks::WaitForCallbacks() const
 {
-    const int own = CallsOnThisThread(this);
-    while (running.load() > own) {
+    // The callbacks this thread is inside, of any instance, do not count
+    // while it waits: they cannot end before the wait does. A callback that
+    // releases its own instance thus waits for no one but the others, and
+    // two callbacks that each release the other's instance do not wait for
+    // each other for ever.
+    const int depth = std::min(t_depth, kMaxNested);
+    for (int i = 0; i < depth; ++i) {
+        t_inside[i]->running.fetch_sub(1);
+    }
+    while (running.load() > 0) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < depth; ++i) {
+        t_inside[i]->running.fetch_add(1);
     }
 }
 

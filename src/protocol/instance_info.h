@@ -63,7 +63,9 @@ struct SInstanceCallbacks {
 
     // Called by Release after it set `released`: returns once no callback of
     // the instance is under way on a thread other than the caller's (a
-    // callback that releases its own instance does not wait for itself).
+    // callback that releases its own instance does not wait for itself), nor
+    // waits for a callback whose thread is itself waiting in a Release (two
+    // callbacks releasing each other's instance both return).
     void WaitForCallbacks() const;
 
     // What CSpiCall does; `Enter` is false when the instance is released.
