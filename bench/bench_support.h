@@ -4,16 +4,21 @@
 // the public interface, and the clock and percentiles of the figures.
 #pragma once
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,6 +89,72 @@ inline double Percentile(std::vector<double> v, int percent)
     return v[v.size() * static_cast<size_t>(percent) / 100];
 }
 
+// Raw TCP round trips on loopback, for scale: 200 bytes out and back between
+// this process and a forked child, one at a time; after a warm-up of a tenth
+// of `rounds`, the time of each of `rounds` round trips, in microseconds.
+inline std::vector<double> TcpRoundTrips(int rounds)
+{
+    constexpr size_t kMessage = 200;
+    const auto noDelay = [](int fd) {
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+    };
+    const auto exactly = [](int fd, char* data, bool send) {
+        for (size_t done = 0; done < kMessage;) {
+            const ssize_t n = send ? ::send(fd, data + done, kMessage - done, MSG_NOSIGNAL)
+                                   : ::recv(fd, data + done, kMessage - done, 0);
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    };
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof(address);
+    if (listener < 0 || ::bind(listener, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+        ::listen(listener, 1) != 0 || ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
+        Fail("no listener");
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        Fail("fork");
+    }
+    if (child == 0) {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        const int fd = ::accept(listener, nullptr, nullptr);
+        noDelay(fd);
+        std::array<char, kMessage> echo{};
+        while (exactly(fd, echo.data(), false) && exactly(fd, echo.data(), true)) {
+        }
+        _exit(0);
+    }
+    ::close(listener);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), size) != 0) {
+        Fail("no connection");
+    }
+    noDelay(fd);
+    std::array<char, kMessage> message{};
+    std::vector<double> times;
+    times.reserve(static_cast<size_t>(rounds));
+    for (int i = -rounds / 10; i < rounds; ++i) {
+        const double start = NowUs();
+        if (!exactly(fd, message.data(), true) || !exactly(fd, message.data(), false)) {
+            Fail("the echo stopped");
+        }
+        if (i >= 0) {
+            times.push_back(NowUs() - start);
+        }
+    }
+    ::close(fd);
+    ::waitpid(child, nullptr, 0);
+    return times;
+}
+
 inline std::string ProgramDirectory()
 {
     std::error_code error;
@@ -127,15 +198,28 @@ private:
     std::string m_path;
 };
 
+// What the simulated exchange is asked to do beyond the benchmark's defaults.
+struct SGatewayOptions {
+    // Every login of a user gets the same session text, so that a flow file
+    // is resumed.
+    bool stableSessionText = false;
+    // Instruments beyond the fixed three, answered by the instrument query.
+    size_t extraInstruments = 0;
+};
+
 // The simulated exchange (broker 9999, users 10001 and up, protocol 1257)
-// in a forked child. The parent sends it one-byte commands: 'b' pushes the
-// burst of `burst` reports of the last order of user 10001. The child ends
-// when the parent closes its end or dies.
+// in a forked child. The parent sends it commands of one byte, some with a
+// count behind them: 'b' pushes the burst of `burst` reports of the last
+// order of user 10001; 'o' pushes that many reports of that order, 'f' that
+// many fills of one lot of it with their trade reports. The child ends when
+// the parent closes its end or dies.
 class CGatewayProcess {
 public:
     static constexpr char kBurst = 'b';
+    static constexpr char kOrderReports = 'o';
+    static constexpr char kFills = 'f';
 
-    CGatewayProcess(int users, size_t burst)
+    CGatewayProcess(int users, size_t burst, const SGatewayOptions& options = {})
     {
         int ready[2];
         int commands[2];
@@ -150,7 +234,7 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(ready[0]);
             ::close(commands[1]);
-            Serve(users, burst, ready[1], commands[0]);
+            Serve(users, burst, options, ready[1], commands[0]);
             _exit(0);
         }
         ::close(ready[1]);
@@ -183,6 +267,15 @@ public:
             Fail("the simulated gateway is gone");
         }
     }
+    void Send(char command, uint32_t count) const
+    {
+        char message[1 + sizeof(count)];
+        message[0] = command;
+        std::memcpy(message + 1, &count, sizeof(count));
+        if (::write(m_commands, message, sizeof(message)) != static_cast<ssize_t>(sizeof(message))) {
+            Fail("the simulated gateway is gone");
+        }
+    }
 
 private:
     struct SReady {
@@ -190,7 +283,24 @@ private:
         double lowerLimit;
     };
 
-    static void Serve(int users, size_t burst, int ready, int commands)
+    // Reads exactly `size` bytes of the parent's commands; false at their end.
+    static bool ReadCommand(int commands, void* data, size_t size)
+    {
+        auto* bytes = static_cast<char*>(data);
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::read(commands, bytes + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    static void Serve(int users, size_t burst, const SGatewayOptions& options, int ready, int commands)
     {
         ovsim::SSimSettings settings;
         settings.protocol = 1257;
@@ -200,6 +310,8 @@ private:
         ovsim::CSimGateway gateway(settings);
         ovsim::SSimExchangeSettings market;
         market.pushAccepted = false;
+        market.stableSessionText = options.stableSessionText;
+        market.extraInstruments = options.extraInstruments;
         market.accounts.clear();
         for (int i = 0; i < users; ++i) {
             market.accounts.push_back({std::to_string(10001 + i), kPassword});
@@ -218,16 +330,17 @@ private:
             _exit(1);
         }
         char command = 0;
-        for (;;) {
-            const ssize_t n = ::read(commands, &command, 1);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
-            if (n != 1) {
+        while (ReadCommand(commands, &command, 1)) {
+            uint32_t count = 0;
+            if ((command == kOrderReports || command == kFills) && !ReadCommand(commands, &count, sizeof(count))) {
                 break;
             }
             if (command == kBurst) {
                 exchange.PushOrderBurst("10001", burst);
+            } else if (command == kOrderReports) {
+                exchange.PushOrderBurst("10001", count);
+            } else if (command == kFills) {
+                exchange.PushFillBurst("10001", count, false);
             }
         }
         gateway.Stop();
@@ -245,12 +358,22 @@ void Copy(char (&field)[N], const std::string& text)
     std::snprintf(field, N, "%s", text.c_str());
 }
 
-// The callbacks of one instance. The login and every awaited order report
-// post the semaphore; OnRtnOrder notes its time first of all.
+// The callbacks of one instance. The connection, the last of the awaited
+// order reports and the last of the awaited trade reports post one
+// semaphore, the login's answer a semaphore of its own; OnRtnOrder and
+// OnRtnTrade note their time first of all.
 class CClient : public CQarelFtdcTraderSpi {
 public:
-    CClient() { sem_init(&m_done, 0, 0); }
-    virtual ~CClient() { sem_destroy(&m_done); }
+    CClient()
+    {
+        sem_init(&m_done, 0, 0);
+        sem_init(&m_login, 0, 0);
+    }
+    virtual ~CClient()
+    {
+        sem_destroy(&m_done);
+        sem_destroy(&m_login);
+    }
     CClient(const CClient&) = delete;
     CClient& operator=(const CClient&) = delete;
 
@@ -258,48 +381,65 @@ public:
     void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
     {
         m_loginError = info != nullptr ? info->ErrorID : -1;
-        sem_post(&m_done);
+        sem_post(&m_login);
     }
     void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField*, int, bool) override
     {
         Fail("an order was refused");
     }
-    void OnRtnOrder(CQarelFtdcOrderField*) override
+    void OnRtnOrder(CQarelFtdcOrderField*) override { Heard(m_awaited); }
+    void OnRtnTrade(CQarelFtdcTradeField*) override { Heard(m_awaitedTrades); }
+
+    // Waits for the next post, at most `seconds`.
+    void Wait(const char* what, int seconds = 60) { WaitFor(m_done, what, seconds); }
+    // Waits for the login's answer, at most `seconds`.
+    void WaitLogin(const char* what, int seconds) { WaitFor(m_login, what, seconds); }
+    void Await(int reports) { m_awaited.store(reports); }
+    void AwaitTrades(int reports) { m_awaitedTrades.store(reports); }
+    // When the last awaited report was heard (of the orders or the trades,
+    // whichever ended last).
+    [[nodiscard]] double DoneAt() const { return m_doneAt; }
+    [[nodiscard]] int LoginError() const { return m_loginError; }
+
+private:
+    // Both kinds of report are told on the return thread, one at a time.
+    void Heard(std::atomic<int>& awaited)
     {
         const double at = NowUs();
-        if (m_awaited.load(std::memory_order_relaxed) > 0 && m_awaited.fetch_sub(1) == 1) {
+        if (awaited.load(std::memory_order_relaxed) > 0 && awaited.fetch_sub(1) == 1) {
             m_doneAt = at;
             sem_post(&m_done);
         }
     }
 
-    // Waits for the next post, at most `seconds`.
-    void Wait(const char* what, int seconds = 60)
+    static void WaitFor(sem_t& semaphore, const char* what, int seconds)
     {
         timespec until{};
         clock_gettime(CLOCK_REALTIME, &until);
         until.tv_sec += seconds;
-        while (sem_timedwait(&m_done, &until) != 0) {
+        while (sem_timedwait(&semaphore, &until) != 0) {
             if (errno != EINTR) {
                 Fail(what);
             }
         }
     }
-    void Await(int reports) { m_awaited.store(reports); }
-    [[nodiscard]] double DoneAt() const { return m_doneAt; }
-    [[nodiscard]] int LoginError() const { return m_loginError; }
 
-private:
     sem_t m_done{};
+    sem_t m_login{};
     std::atomic<int> m_awaited{0};
+    std::atomic<int> m_awaitedTrades{0};
     double m_doneAt = 0;
     int m_loginError = -1;
 };
 
-// An instance connected and logged in as `user`.
+// An instance connected and logged in as `user`, its private returns
+// subscribed with `resumeType`. The constructor waits for the login's
+// answer; with `beforeLogin` it first awaits what that asks for, so that
+// Client().Wait() then waits for it too.
 class CSession {
 public:
-    CSession(const std::string& flowPath, const CGatewayProcess& gateway, const std::string& user)
+    CSession(const std::string& flowPath, const CGatewayProcess& gateway, const std::string& user,
+             int resumeType = 0, const std::function<void(CClient&)>& beforeLogin = {})
         : m_user(user), m_lowerLimit(gateway.LowerLimit())
     {
         const std::string& front = gateway.Front();
@@ -310,16 +450,22 @@ public:
         m_api->RegisterSpi(&m_client);
         std::string address = front;
         m_api->RegisterFront(address.data());
+        m_api->SubscribePrivateTopic(resumeType);
         m_api->Init();
         m_client.Wait("no connection");
         CQarelFtdcReqUserLoginField login{};
         Copy(login.BrokerID, kBroker);
         Copy(login.UserID, user);
         Copy(login.Password, kPassword);
+        if (beforeLogin) {
+            beforeLogin(m_client);
+        }
+        m_loginStart = NowUs();
         if (m_api->ReqUserLogin(&login, 1) != 0) {
             Fail("the login was not sent");
         }
-        m_client.Wait("no login answer");
+        m_client.WaitLogin("no login answer", 300);
+        m_loginUs = NowUs() - m_loginStart;
         if (m_client.LoginError() != 0) {
             Fail("the login was refused");
         }
@@ -363,9 +509,14 @@ public:
 
     CQarelFtdcTraderApi& Api() { return *m_api; }
     CClient& Client() { return m_client; }
+    // When ReqUserLogin was called, and how long until its answer.
+    [[nodiscard]] double LoginStart() const { return m_loginStart; }
+    [[nodiscard]] double LoginUs() const { return m_loginUs; }
 
 private:
     CClient m_client;
+    double m_loginStart = 0;
+    double m_loginUs = 0;
     CQarelFtdcTraderApi* m_api = nullptr;
     std::string m_user;
     double m_lowerLimit = 0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -573,6 +574,7 @@ struct CSimExchange::SBook {
     std::string frontParameters;
     bool numberedFlows = false;  // PA5457=YES
     bool pushAccepted = true;
+    size_t extraInstruments = 0;
     bool plainCodes = false;                                       // SYS_MODE=3: hedge codes come as the interface's
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
     std::map<int, std::string> connectionSessionTexts;             // of each connection's login
@@ -665,24 +667,36 @@ struct CSimExchange::SBook {
         return RowsOf(rows);
     }
 
-    static SReply Instruments()
+    static SReply Instruments(size_t extra)
     {
         std::vector<CFields> rows;
+        rows.reserve(std::size(kInstruments) + extra);
         for (const auto& i : kInstruments) {
-            const SProductDef& p = ProductOf(i);
-            const std::string year = std::string("20") + std::string(i.delivery, 2);
-            CFields& r = rows.emplace_back();
-            r.Set(3, p.exchangeCode).Set(5, i.instrument).Set(6, Gbk(i.name)).Set(7, Number(p.multiplier));
-            r.Set(10, i.delivery).Set(11, "500").Set(13, p.product).Set(15, Price(p.tick, p.decimals));
-            // Margin on the larger side; a future; no option type or strike.
-            r.Set(21, "0").Set(22, "0").Set(24, "").Set(25, "0");
-            r.Set(27, year + "0101").Set(28, year + std::string(i.delivery + 2, 2) + "15").Set(29, "");
-            r.Set(32, "1").Set(33, "100").Set(34, "1");
-            r.Set(35, year + std::string(i.delivery + 2, 2) + "16")
-                .Set(36, year + std::string(i.delivery + 2, 2) + "20");
-            r.Set(46, "1");
+            InstrumentRow(i, rows.emplace_back());
+        }
+        for (size_t n = 1; n <= extra; ++n) {
+            const std::string code = "cu" + Padded(static_cast<long long>(n), 6);
+            SInstrumentDef generated = kInstruments[0];
+            generated.instrument = code.c_str();
+            generated.name = code.c_str();
+            InstrumentRow(generated, rows.emplace_back());
         }
         return RowsOf(rows);
+    }
+
+    static void InstrumentRow(const SInstrumentDef& i, CFields& r)
+    {
+        const SProductDef& p = ProductOf(i);
+        const std::string year = std::string("20") + std::string(i.delivery, 2);
+        r.Set(3, p.exchangeCode).Set(5, i.instrument).Set(6, Gbk(i.name)).Set(7, Number(p.multiplier));
+        r.Set(10, i.delivery).Set(11, "500").Set(13, p.product).Set(15, Price(p.tick, p.decimals));
+        // Margin on the larger side; a future; no option type or strike.
+        r.Set(21, "0").Set(22, "0").Set(24, "").Set(25, "0");
+        r.Set(27, year + "0101").Set(28, year + std::string(i.delivery + 2, 2) + "15").Set(29, "");
+        r.Set(32, "1").Set(33, "100").Set(34, "1");
+        r.Set(35, year + std::string(i.delivery + 2, 2) + "16")
+            .Set(36, year + std::string(i.delivery + 2, 2) + "20");
+        r.Set(46, "1");
     }
 
     static SReply TradingCodes(const SEvent& line)
@@ -1115,6 +1129,7 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->frontParameters = settings.frontParameters;
     m_book->numberedFlows = ParamValue(settings.frontParameters, "PA5457") == "YES";
     m_book->pushAccepted = settings.pushAccepted;
+    m_book->extraInstruments = settings.extraInstruments;
     m_book->plainCodes = ToInt(ParamValue(settings.frontParameters, "SYS_MODE").value_or("")) == 3;
     for (const auto& account : settings.accounts) {
         m_book->accounts[account.user].password = account.password;
@@ -1128,7 +1143,9 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     gateway.Handle(6038, [](const SEvent&) { return std::optional<SReply>(SBook::Exchanges()); });
     gateway.Handle(6037, [](const SEvent&) { return std::optional<SReply>(SBook::ExchangeClocks()); });
     gateway.Handle(6168, [](const SEvent& line) { return std::optional<SReply>(SBook::Products(line)); });
-    gateway.Handle(6018, [](const SEvent&) { return std::optional<SReply>(SBook::Instruments()); });
+    gateway.Handle(6018, [book](const SEvent&) {
+        return std::optional<SReply>(SBook::Instruments(book->extraInstruments));
+    });
     gateway.Handle(6040, [](const SEvent& line) { return std::optional<SReply>(SBook::TradingCodes(line)); });
     gateway.Handle(6042, [](const SEvent& line) { return std::optional<SReply>(SBook::BankAccounts(line)); });
     gateway.Handle(6017, [book](const SEvent& line) { return std::optional<SReply>(book->Market(line)); });

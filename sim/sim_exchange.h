@@ -101,6 +101,12 @@ struct SSimExchangeSettings {
     // get one report per resting order, as a back end without flow numbers
     // may do.
     bool pushAccepted = true;
+    // Instruments beyond the fixed three, for a large market: cu000001,
+    // cu000002, ... of the copper product, each a copy of cu2601 under its
+    // own code, so that the instrument query (6018) answers this many rows
+    // more. They are reference data only: the exchange takes no order in
+    // them.
+    size_t extraInstruments = 0;
 };
 
 // The gateway's error numbers (answer field 4 after "N").

@@ -1,0 +1,134 @@
+// ovtrade_bench_replay: how the resume of a kept flow grows with the flow.
+//
+//     ovtrade_bench_replay [LARGE=100000] [SMALL=10000]
+//
+// For each size N (SMALL, then LARGE), against a simulated exchange of its
+// own that keeps a user's session text across logins (so that a flow is
+// resumed): a first process logs in, places one resting order and hears
+// N/2 - 1 further reports of it and N/2 fills of it (one lot each), so that
+// its flow file holds the login answer and N records, half of them trades;
+// then it is released. A second process, as an application restarted on the
+// same day, logs in with the same flow path, its private returns subscribed
+// with resume type 0 (every earlier one told again), and hears the N/2
+// order reports again from the flow file and the N/2 trades from the flow
+// file and the trade query. Each run is a process of its own because a flow
+// is named by the instance's number, which counts from 1 in each process.
+//
+// The last line is JSON, times in microseconds: small_us and large_us, from
+// ReqUserLogin until the last replayed report was heard, and their ratio.
+#include "bench/bench_support.h"
+
+using namespace ovbench;
+
+namespace {
+
+int Argument(int argc, char** argv, int index, int fallback)
+{
+    return argc > index ? std::atoi(argv[index]) : fallback;
+}
+
+// Runs `run` in a forked child and returns what it wrote (its exit code 0).
+template <class F>
+double InChild(const char* what, F&& run)
+{
+    int result[2];
+    if (::pipe(result) != 0) {
+        Fail("pipe");
+    }
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        Fail("fork");
+    }
+    if (pid == 0) {
+        ::close(result[0]);
+        const double value = run();
+        if (::write(result[1], &value, sizeof(value)) != static_cast<ssize_t>(sizeof(value))) {
+            _exit(1);
+        }
+        _exit(0);
+    }
+    ::close(result[1]);
+    double value = 0;
+    const bool read = ::read(result[0], &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value));
+    ::close(result[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!read || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail(what);
+    }
+    return value;
+}
+
+// The first run: a flow of `records` records, half of them trades.
+double MakeFlow(const std::string& flowPath, const CGatewayProcess& gateway, int records)
+{
+    const int orderReports = records / 2;
+    const int trades = records - orderReports;
+    CSession session(flowPath, gateway, "10001");
+    CClient& client = session.Client();
+    CQarelFtdcInputOrderField order = session.Order(1);
+    order.OrderVolume = trades;
+    client.Await(1);
+    if (session.Api().ReqOrderInsert(&order, order.RequestID) != 0) {
+        Fail("the order was not sent");
+    }
+    client.Wait("no order report");
+    if (orderReports > 1) {
+        client.Await(orderReports - 1);
+        gateway.Send(CGatewayProcess::kOrderReports, static_cast<uint32_t>(orderReports - 1));
+        client.Wait("the order reports did not arrive", 300);
+    }
+    client.AwaitTrades(trades);
+    gateway.Send(CGatewayProcess::kFills, static_cast<uint32_t>(trades));
+    client.Wait("the fills did not arrive", 300);
+    session.Release();  // what was told is on disk once it returns
+    return 0;
+}
+
+// The second run: the time from ReqUserLogin until every replayed report
+// was heard.
+double Resume(const std::string& flowPath, const CGatewayProcess& gateway, int records)
+{
+    const int orderReports = records / 2;
+    const int trades = records - orderReports;
+    CSession session(flowPath, gateway, "10001", 0, [&](CClient& client) {
+        client.Await(orderReports);
+        client.AwaitTrades(trades);
+    });
+    CClient& client = session.Client();
+    client.Wait("the replayed order reports were not all heard", 300);
+    client.Wait("the replayed trades were not all heard", 300);
+    const double us = client.DoneAt() - session.LoginStart();
+    session.Release();
+    return us;
+}
+
+double ReplayTime(int records)
+{
+    CScratchDir dir;
+    SGatewayOptions options;
+    options.stableSessionText = true;
+    CGatewayProcess gateway(1, 0, options);
+    InChild("the flow was not made", [&] { return MakeFlow(dir.Path(), gateway, records); });
+    return InChild("the flow was not resumed", [&] { return Resume(dir.Path(), gateway, records); });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int large = Argument(argc, argv, 1, 100000);
+    const int small = Argument(argc, argv, 2, 10000);
+    if (small < 2 || large < small) {
+        std::fprintf(stderr, "usage: ovtrade_bench_replay [LARGE] [SMALL], 2 <= SMALL <= LARGE\n");
+        return 2;
+    }
+    ::alarm(kTimeLimitSeconds);
+    WriteSettingsFile();
+    const double smallUs = ReplayTime(small);
+    const double largeUs = ReplayTime(large);
+    std::printf("{\"small_records\":%d,\"large_records\":%d,\"small_us\":%.0f,\"large_us\":%.0f,\"ratio\":%.2f}\n",
+                small, large, smallUs, largeUs, largeUs / smallUs);
+    std::fflush(stdout);
+    return 0;
+}
