@@ -387,8 +387,8 @@ public:
     {
         Fail("an order was refused");
     }
-    void OnRtnOrder(CQarelFtdcOrderField*) override { Heard(m_awaited); }
-    void OnRtnTrade(CQarelFtdcTradeField*) override { Heard(m_awaitedTrades); }
+    void OnRtnOrder(CQarelFtdcOrderField*) override { Heard(m_awaited, m_ordersDoneAt); }
+    void OnRtnTrade(CQarelFtdcTradeField*) override { Heard(m_awaitedTrades, m_tradesDoneAt); }
 
     // Waits for the next post, at most `seconds`.
     void Wait(const char* what, int seconds = 60) { WaitFor(m_done, what, seconds); }
@@ -399,14 +399,17 @@ public:
     // When the last awaited report was heard (of the orders or the trades,
     // whichever ended last).
     [[nodiscard]] double DoneAt() const { return m_doneAt; }
+    [[nodiscard]] double OrdersDoneAt() const { return m_ordersDoneAt; }
+    [[nodiscard]] double TradesDoneAt() const { return m_tradesDoneAt; }
     [[nodiscard]] int LoginError() const { return m_loginError; }
 
 private:
     // Both kinds of report are told on the return thread, one at a time.
-    void Heard(std::atomic<int>& awaited)
+    void Heard(std::atomic<int>& awaited, double& doneAt)
     {
         const double at = NowUs();
         if (awaited.load(std::memory_order_relaxed) > 0 && awaited.fetch_sub(1) == 1) {
+            doneAt = at;
             m_doneAt = at;
             sem_post(&m_done);
         }
@@ -429,6 +432,8 @@ private:
     std::atomic<int> m_awaited{0};
     std::atomic<int> m_awaitedTrades{0};
     double m_doneAt = 0;
+    double m_ordersDoneAt = 0;
+    double m_tradesDoneAt = 0;
     int m_loginError = -1;
 };
 

@@ -15,7 +15,9 @@
 // is named by the instance's number, which counts from 1 in each process.
 //
 // The last line is JSON, times in microseconds: small_us and large_us, from
-// ReqUserLogin until the last replayed report was heard, and their ratio.
+// ReqUserLogin until the last replayed report was heard, and their ratio;
+// for the large flow also the times from ReqUserLogin to its answer, to the
+// last replayed order report and to the last trade.
 #include "bench/bench_support.h"
 
 using namespace ovbench;
@@ -27,9 +29,10 @@ int Argument(int argc, char** argv, int index, int fallback)
     return argc > index ? std::atoi(argv[index]) : fallback;
 }
 
-// Runs `run` in a forked child and returns what it wrote (its exit code 0).
-template <class F>
-double InChild(const char* what, F&& run)
+// Runs `run` in a forked child and returns what it gave back (its exit
+// code 0).
+template <class T, class F>
+T InChild(const char* what, F&& run)
 {
     int result[2];
     if (::pipe(result) != 0) {
@@ -41,14 +44,14 @@ double InChild(const char* what, F&& run)
     }
     if (pid == 0) {
         ::close(result[0]);
-        const double value = run();
+        const T value = run();
         if (::write(result[1], &value, sizeof(value)) != static_cast<ssize_t>(sizeof(value))) {
             _exit(1);
         }
         _exit(0);
     }
     ::close(result[1]);
-    double value = 0;
+    T value{};
     const bool read = ::read(result[0], &value, sizeof(value)) == static_cast<ssize_t>(sizeof(value));
     ::close(result[0]);
     int status = 0;
@@ -59,8 +62,17 @@ double InChild(const char* what, F&& run)
     return value;
 }
 
+// The times of a resumed login from ReqUserLogin, in microseconds: to its
+// answer, to the last replayed order report, to the last replayed trade.
+struct SResumeTimes {
+    double login = 0;
+    double orders = 0;
+    double trades = 0;
+    [[nodiscard]] double All() const { return std::max(orders, trades); }
+};
+
 // The first run: a flow of `records` records, half of them trades.
-double MakeFlow(const std::string& flowPath, const CGatewayProcess& gateway, int records)
+bool MakeFlow(const std::string& flowPath, const CGatewayProcess& gateway, int records)
 {
     const int orderReports = records / 2;
     const int trades = records - orderReports;
@@ -82,12 +94,12 @@ double MakeFlow(const std::string& flowPath, const CGatewayProcess& gateway, int
     gateway.Send(CGatewayProcess::kFills, static_cast<uint32_t>(trades));
     client.Wait("the fills did not arrive", 300);
     session.Release();  // what was told is on disk once it returns
-    return 0;
+    return true;
 }
 
-// The second run: the time from ReqUserLogin until every replayed report
-// was heard.
-double Resume(const std::string& flowPath, const CGatewayProcess& gateway, int records)
+// The second run: a login that resumes the flow, until every replayed
+// report was heard.
+SResumeTimes Resume(const std::string& flowPath, const CGatewayProcess& gateway, int records)
 {
     const int orderReports = records / 2;
     const int trades = records - orderReports;
@@ -98,19 +110,20 @@ double Resume(const std::string& flowPath, const CGatewayProcess& gateway, int r
     CClient& client = session.Client();
     client.Wait("the replayed order reports were not all heard", 300);
     client.Wait("the replayed trades were not all heard", 300);
-    const double us = client.DoneAt() - session.LoginStart();
+    const double start = session.LoginStart();
+    const SResumeTimes times{session.LoginUs(), client.OrdersDoneAt() - start, client.TradesDoneAt() - start};
     session.Release();
-    return us;
+    return times;
 }
 
-double ReplayTime(int records)
+SResumeTimes ReplayTimes(int records)
 {
     CScratchDir dir;
     SGatewayOptions options;
     options.stableSessionText = true;
     CGatewayProcess gateway(1, 0, options);
-    InChild("the flow was not made", [&] { return MakeFlow(dir.Path(), gateway, records); });
-    return InChild("the flow was not resumed", [&] { return Resume(dir.Path(), gateway, records); });
+    InChild<bool>("the flow was not made", [&] { return MakeFlow(dir.Path(), gateway, records); });
+    return InChild<SResumeTimes>("the flow was not resumed", [&] { return Resume(dir.Path(), gateway, records); });
 }
 
 }  // namespace
@@ -125,10 +138,13 @@ int main(int argc, char** argv)
     }
     ::alarm(kTimeLimitSeconds);
     WriteSettingsFile();
-    const double smallUs = ReplayTime(small);
-    const double largeUs = ReplayTime(large);
-    std::printf("{\"small_records\":%d,\"large_records\":%d,\"small_us\":%.0f,\"large_us\":%.0f,\"ratio\":%.2f}\n",
-                small, large, smallUs, largeUs, largeUs / smallUs);
+    const SResumeTimes smallRun = ReplayTimes(small);
+    const SResumeTimes largeRun = ReplayTimes(large);
+    std::printf(
+        "{\"small_records\":%d,\"large_records\":%d,\"small_us\":%.0f,\"large_us\":%.0f,\"ratio\":%.2f,"
+        "\"large_login_us\":%.0f,\"large_orders_us\":%.0f,\"large_trades_us\":%.0f}\n",
+        small, large, smallRun.All(), largeRun.All(), largeRun.All() / smallRun.All(), largeRun.login,
+        largeRun.orders, largeRun.trades);
     std::fflush(stdout);
     return 0;
 }
