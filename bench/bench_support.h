@@ -389,6 +389,16 @@ public:
     }
     void OnRtnOrder(CQarelFtdcOrderField*) override { Heard(m_awaited, m_ordersDoneAt); }
     void OnRtnTrade(CQarelFtdcTradeField*) override { Heard(m_awaitedTrades, m_tradesDoneAt); }
+    // The instrument query's records are counted; its last answer posts.
+    void OnRspQryInstrument(CQarelFtdcInstrumentField* p, CQarelFtdcRspInfoField*, int, bool last) override
+    {
+        if (p != nullptr) {
+            m_instruments.fetch_add(1);
+        }
+        if (last) {
+            sem_post(&m_done);
+        }
+    }
 
     // Waits for the next post, at most `seconds`.
     void Wait(const char* what, int seconds = 60) { WaitFor(m_done, what, seconds); }
@@ -402,6 +412,7 @@ public:
     [[nodiscard]] double OrdersDoneAt() const { return m_ordersDoneAt; }
     [[nodiscard]] double TradesDoneAt() const { return m_tradesDoneAt; }
     [[nodiscard]] int LoginError() const { return m_loginError; }
+    [[nodiscard]] int InstrumentsHeard() const { return m_instruments.load(); }
 
 private:
     // Both kinds of report are told on the return thread, one at a time.
@@ -431,6 +442,7 @@ private:
     sem_t m_login{};
     std::atomic<int> m_awaited{0};
     std::atomic<int> m_awaitedTrades{0};
+    std::atomic<int> m_instruments{0};
     double m_doneAt = 0;
     double m_ordersDoneAt = 0;
     double m_tradesDoneAt = 0;

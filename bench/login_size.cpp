@@ -10,7 +10,8 @@
 // before released), with the log and the flow file on; each login is timed
 // from ReqUserLogin to OnRspUserLogin, which waits for the reference data.
 // For scale, the same number of raw TCP round trips on loopback, back to
-// back (see ovtrade_bench_tcp).
+// back (see ovtrade_bench_tcp). After the last login the program asks the
+// library for its instruments, to see that the login loaded them all.
 //
 // The last line is JSON, times in microseconds: login_us (the median
 // login), tcp_us (the INSTRUMENTS round trips together) and their ratio.
@@ -39,6 +40,18 @@ int main(int argc, char** argv)
         for (int i = 0; i < logins; ++i) {
             auto session = std::make_unique<CSession>(dir.Path(), gateway, "10001");
             times.push_back(session->LoginUs());
+            if (i == logins - 1) {
+                // The login loaded every instrument: the library answers
+                // the instrument query from what it loaded.
+                CQarelFtdcQryInstrumentField all{};
+                if (session->Api().ReqQryInstrument(&all, 2) != 0) {
+                    Fail("the instrument query was not sent");
+                }
+                session->Client().Wait("no answer to the instrument query");
+                if (session->Client().InstrumentsHeard() < instruments) {
+                    Fail("the login did not load every instrument");
+                }
+            }
         }
     }
     const std::vector<double> roundTrips = TcpRoundTrips(instruments);
