@@ -388,7 +388,13 @@ public:
         Fail("an order was refused");
     }
     void OnRtnOrder(CQarelFtdcOrderField*) override { Heard(m_awaited, m_ordersDoneAt); }
-    void OnRtnTrade(CQarelFtdcTradeField*) override { Heard(m_awaitedTrades, m_tradesDoneAt); }
+    void OnRtnTrade(CQarelFtdcTradeField*) override
+    {
+        if (m_firstTradeAt == 0) {
+            m_firstTradeAt = NowUs();
+        }
+        Heard(m_awaitedTrades, m_tradesDoneAt);
+    }
     // The instrument query's records are counted; its last answer posts.
     void OnRspQryInstrument(CQarelFtdcInstrumentField* p, CQarelFtdcRspInfoField*, int, bool last) override
     {
@@ -411,6 +417,7 @@ public:
     [[nodiscard]] double DoneAt() const { return m_doneAt; }
     [[nodiscard]] double OrdersDoneAt() const { return m_ordersDoneAt; }
     [[nodiscard]] double TradesDoneAt() const { return m_tradesDoneAt; }
+    [[nodiscard]] double FirstTradeAt() const { return m_firstTradeAt; }
     [[nodiscard]] int LoginError() const { return m_loginError; }
     [[nodiscard]] int InstrumentsHeard() const { return m_instruments.load(); }
 
@@ -446,6 +453,7 @@ private:
     double m_doneAt = 0;
     double m_ordersDoneAt = 0;
     double m_tradesDoneAt = 0;
+    double m_firstTradeAt = 0;
     int m_loginError = -1;
 };
 

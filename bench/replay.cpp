@@ -1,9 +1,9 @@
 // ovtrade_bench_replay: how the resume of a kept flow grows with the flow.
 //
-//     ovtrade_bench_replay [LARGE=100000] [SMALL=10000]
+//     ovtrade_bench_replay [LARGE=100000] [SMALL=10000] [ROUNDS=3]
 //
-// For each size N (SMALL, then LARGE), against a simulated exchange of its
-// own that keeps a user's session text across logins (so that a flow is
+// For each size N (SMALL, then LARGE), ROUNDS times, against a simulated
+// exchange of its own that keeps a user's session text across logins (so that a flow is
 // resumed): a first process logs in, places one resting order and hears
 // N/2 - 1 further reports of it and N/2 fills of it (one lot each), so that
 // its flow file holds the login answer and N records, half of them trades;
@@ -15,9 +15,9 @@
 // is named by the instance's number, which counts from 1 in each process.
 //
 // The last line is JSON, times in microseconds: small_us and large_us, from
-// ReqUserLogin until the last replayed report was heard, and their ratio;
-// for the large flow also the times from ReqUserLogin to its answer, to the
-// last replayed order report and to the last trade.
+// ReqUserLogin until the last replayed report was heard (the median round
+// of each size), and their ratio; for that round of the large flow also the times from ReqUserLogin to its answer, to the
+// last replayed order report, and to the first and the last trade.
 #include "bench/bench_support.h"
 
 using namespace ovbench;
@@ -63,10 +63,12 @@ T InChild(const char* what, F&& run)
 }
 
 // The times of a resumed login from ReqUserLogin, in microseconds: to its
-// answer, to the last replayed order report, to the last replayed trade.
+// answer, to the last replayed order report, to the first and to the last
+// replayed trade (the trades are told once the trade query has ended).
 struct SResumeTimes {
     double login = 0;
     double orders = 0;
+    double firstTrade = 0;
     double trades = 0;
     [[nodiscard]] double All() const { return std::max(orders, trades); }
 };
@@ -111,12 +113,13 @@ SResumeTimes Resume(const std::string& flowPath, const CGatewayProcess& gateway,
     client.Wait("the replayed order reports were not all heard", 300);
     client.Wait("the replayed trades were not all heard", 300);
     const double start = session.LoginStart();
-    const SResumeTimes times{session.LoginUs(), client.OrdersDoneAt() - start, client.TradesDoneAt() - start};
+    const SResumeTimes times{session.LoginUs(), client.OrdersDoneAt() - start, client.FirstTradeAt() - start,
+                             client.TradesDoneAt() - start};
     session.Release();
     return times;
 }
 
-SResumeTimes ReplayTimes(int records)
+SResumeTimes ResumeOnce(int records)
 {
     CScratchDir dir;
     SGatewayOptions options;
@@ -126,25 +129,39 @@ SResumeTimes ReplayTimes(int records)
     return InChild<SResumeTimes>("the flow was not resumed", [&] { return Resume(dir.Path(), gateway, records); });
 }
 
+// The median of `rounds` resumes of a fresh flow of `records` records (a
+// resume writes the trades it told into the flow again, so a flow is
+// resumed once).
+SResumeTimes ReplayTimes(int records, int rounds)
+{
+    std::vector<SResumeTimes> runs;
+    for (int i = 0; i < rounds; ++i) {
+        runs.push_back(ResumeOnce(records));
+    }
+    std::sort(runs.begin(), runs.end(), [](const SResumeTimes& a, const SResumeTimes& b) { return a.All() < b.All(); });
+    return runs[runs.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     const int large = Argument(argc, argv, 1, 100000);
     const int small = Argument(argc, argv, 2, 10000);
-    if (small < 2 || large < small) {
-        std::fprintf(stderr, "usage: ovtrade_bench_replay [LARGE] [SMALL], 2 <= SMALL <= LARGE\n");
+    const int rounds = Argument(argc, argv, 3, 3);
+    if (small < 2 || large < small || rounds < 1) {
+        std::fprintf(stderr, "usage: ovtrade_bench_replay [LARGE] [SMALL] [ROUNDS], 2 <= SMALL <= LARGE\n");
         return 2;
     }
     ::alarm(kTimeLimitSeconds);
     WriteSettingsFile();
-    const SResumeTimes smallRun = ReplayTimes(small);
-    const SResumeTimes largeRun = ReplayTimes(large);
+    const SResumeTimes smallRun = ReplayTimes(small, rounds);
+    const SResumeTimes largeRun = ReplayTimes(large, rounds);
     std::printf(
         "{\"small_records\":%d,\"large_records\":%d,\"small_us\":%.0f,\"large_us\":%.0f,\"ratio\":%.2f,"
-        "\"large_login_us\":%.0f,\"large_orders_us\":%.0f,\"large_trades_us\":%.0f}\n",
+        "\"large_login_us\":%.0f,\"large_orders_us\":%.0f,\"large_first_trade_us\":%.0f,\"large_trades_us\":%.0f}\n",
         small, large, smallRun.All(), largeRun.All(), largeRun.All() / smallRun.All(), largeRun.login,
-        largeRun.orders, largeRun.trades);
+        largeRun.orders, largeRun.firstTrade, largeRun.trades);
     std::fflush(stdout);
     return 0;
 }
