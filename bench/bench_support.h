@@ -463,8 +463,8 @@ private:
 // Client().Wait() then waits for it too.
 class CSession {
 public:
-    CSession(const std::string& flowPath, const CGatewayProcess& gateway, const std::string& user,
-             int resumeType = 0, const std::function<void(CClient&)>& beforeLogin = {})
+    CSession(const std::string& flowPath, const CGatewayProcess& gateway, const std::string& user, int resumeType = 0,
+             const std::function<void(CClient&)>& beforeLogin = {})
         : m_user(user), m_lowerLimit(gateway.LowerLimit())
     {
         const std::string& front = gateway.Front();

@@ -160,8 +160,8 @@ int main(int argc, char** argv)
     std::printf(
         "{\"small_records\":%d,\"large_records\":%d,\"small_us\":%.0f,\"large_us\":%.0f,\"ratio\":%.2f,"
         "\"large_login_us\":%.0f,\"large_orders_us\":%.0f,\"large_first_trade_us\":%.0f,\"large_trades_us\":%.0f}\n",
-        small, large, smallRun.All(), largeRun.All(), largeRun.All() / smallRun.All(), largeRun.login,
-        largeRun.orders, largeRun.firstTrade, largeRun.trades);
+        small, large, smallRun.All(), largeRun.All(), largeRun.All() / smallRun.All(), largeRun.login, largeRun.orders,
+        largeRun.firstTrade, largeRun.trades);
     std::fflush(stdout);
     return 0;
 }

@@ -694,8 +694,7 @@ struct CSimExchange::SBook {
         r.Set(21, "0").Set(22, "0").Set(24, "").Set(25, "0");
         r.Set(27, year + "0101").Set(28, year + std::string(i.delivery + 2, 2) + "15").Set(29, "");
         r.Set(32, "1").Set(33, "100").Set(34, "1");
-        r.Set(35, year + std::string(i.delivery + 2, 2) + "16")
-            .Set(36, year + std::string(i.delivery + 2, 2) + "20");
+        r.Set(35, year + std::string(i.delivery + 2, 2) + "16").Set(36, year + std::string(i.delivery + 2, 2) + "20");
         r.Set(46, "1");
     }
 
@@ -1143,9 +1142,8 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     gateway.Handle(6038, [](const SEvent&) { return std::optional<SReply>(SBook::Exchanges()); });
     gateway.Handle(6037, [](const SEvent&) { return std::optional<SReply>(SBook::ExchangeClocks()); });
     gateway.Handle(6168, [](const SEvent& line) { return std::optional<SReply>(SBook::Products(line)); });
-    gateway.Handle(6018, [book](const SEvent&) {
-        return std::optional<SReply>(SBook::Instruments(book->extraInstruments));
-    });
+    gateway.Handle(6018,
+                   [book](const SEvent&) { return std::optional<SReply>(SBook::Instruments(book->extraInstruments)); });
     gateway.Handle(6040, [](const SEvent& line) { return std::optional<SReply>(SBook::TradingCodes(line)); });
     gateway.Handle(6042, [](const SEvent& line) { return std::optional<SReply>(SBook::BankAccounts(line)); });
     gateway.Handle(6017, [book](const SEvent& line) { return std::optional<SReply>(book->Market(line)); });
