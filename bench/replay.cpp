@@ -135,6 +135,7 @@ SResumeTimes ResumeOnce(int records)
 SResumeTimes ReplayTimes(int records, int rounds)
 {
     std::vector<SResumeTimes> runs;
+    runs.reserve(static_cast<size_t>(rounds));
     for (int i = 0; i < rounds; ++i) {
         runs.push_back(ResumeOnce(records));
     }
