@@ -164,11 +164,15 @@ void CTraderDataMgr::ReplayTradeFlow()
     if (m_pQueues == nullptr || m_pQueues->Get(TQ_RTN) == nullptr) {
         return;
     }
-    // Pushed from a copy, outside the table's lock: a push may wait for the
-    // return thread, which must not then wait for this table.
-    std::vector<SOVFTradeFlowField> records = m_TradeFlowTable.Snapshot();
-    for (const SOVFTradeFlowField& r : records) {
-        if (!m_pQueues->Deliver(TQ_RTN, r.Msg, ReleasedFlag())) {
+    // One copy at a time, pushed outside the table's lock: a push may wait
+    // for the return thread, which must not then wait for this table. (A
+    // copy of the whole table would double what a large flow holds.)
+    for (size_t position = 0;; ++position) {
+        const std::optional<SOVFTradeFlowField> r = m_TradeFlowTable.At(position);
+        if (!r) {
+            return;
+        }
+        if (!m_pQueues->Deliver(TQ_RTN, r->Msg, ReleasedFlag())) {
             return;  // released
         }
     }

@@ -134,6 +134,17 @@ public:
         return m_records.size();
     }
 
+    // A copy of the record at `position` in first-seen order; none past the
+    // end.
+    [[nodiscard]] std::optional<T> At(size_t position) const
+    {
+        table_detail::CReadGuard guard(m_lock);
+        if (position >= m_records.size()) {
+            return std::nullopt;
+        }
+        return *m_records[position];
+    }
+
     // f(const T&) for every record in first-seen order, under the read lock.
     template <class F>
     void ForEach(F&& f) const
