@@ -2,7 +2,8 @@
 // each releasing the other's instance at the same time. Release waits for
 // the callbacks of its instance that run on other threads; a callback that
 // is itself waiting inside Release must not count, or each Release would
-// wait for the other for ever.
+// wait for the other for ever. (So here a Release returns while the other
+// instance's callback has still to return from its own.)
 #include "release/release_world.h"
 
 namespace {
@@ -78,6 +79,10 @@ TEST_F(CrossedRelease, TwoCallbacksReleasingEachOthersInstanceBothReturn)
     EXPECT_TRUE(metA.load() && metB.load()) << "both callbacks were under way at once";
     EXPECT_TRUE(releasedA.load()) << "Release of A returned";
     EXPECT_TRUE(releasedB.load()) << "Release of B returned";
+    // Each Release returned while the other callback was still inside its
+    // own Release, so the callback objects stay until both have ended.
+    EXPECT_TRUE(spiA.WaitFor([&] { return spiA.running == 0; }));
+    EXPECT_TRUE(spiB.WaitFor([&] { return spiB.running == 0; }));
 }
 
 }  // namespace
