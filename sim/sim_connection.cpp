@@ -211,6 +211,10 @@ bool CSimConnection::StartNext(Clock::time_point now, std::string& why, bool& cl
         close = true;
         return false;
     }
+    if (item.kind == SOutbound::EKind::Frame && m_sendCut && m_sendCut(item)) {
+        close = true;
+        return false;
+    }
     SActive active;
     if (!Encode(item, active.bytes, why)) {
         return false;

@@ -17,6 +17,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -87,6 +88,11 @@ public:
     // A header-only heartbeat frame of the server's own numbering.
     void QueueServerHeartbeat(Clock::time_point due);
 
+    // Asked with each frame (not header-only bytes such as heartbeats) as it
+    // is about to leave; true drops that frame and everything after it, and
+    // the connection ends (Flush says Closed).
+    void SetSendCut(std::function<bool(const SOutbound&)> cut) { m_sendCut = std::move(cut); }
+
     // Sends what is due at `now`. Closed: a Close item came; Failed: the
     // send failed (`why`).
     EStatus Flush(Clock::time_point now, std::string& why);
@@ -121,6 +127,7 @@ private:
     bool m_writeBlocked = false;
     bool m_loggedIn = false;
     uint32_t m_heartbeatSequence = 1;
+    std::function<bool(const SOutbound&)> m_sendCut;
 };
 
 }  // namespace ovsim

@@ -290,6 +290,8 @@ std::string StatusText(char status)
         return Gbk("已经报入");
     case 'c':
         return Gbk("全部成交");
+    case 'p':
+        return Gbk("部分成交");
     case 'd':
         return Gbk("已经撤销");
     default:
@@ -1258,6 +1260,60 @@ size_t CSimExchange::PushFillBurst(std::string_view user, size_t count, bool own
         }
     }
     return reports.size();
+}
+
+std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
+{
+    std::vector<std::string> reports;
+    std::string tradeId;
+    {
+        std::lock_guard<std::mutex> lock(m_book->mutex);
+        SBook::SAccountState* account = m_book->Account(user);
+        if (account == nullptr) {
+            return {};
+        }
+        const auto working = std::find_if(account->orders.begin(), account->orders.end(), [](const SSimOrder& o) {
+            return o.status == 'a' || o.status == 'p';
+        });
+        if (working == account->orders.end()) {
+            return {};
+        }
+        SSimOrder& o = *working;
+        const int decimals = ProductOf(*FindInstrument(o.instrument)).decimals;
+        SSimTrade t;
+        t.user = o.user;
+        t.exchangeCode = o.exchangeCode;
+        t.instrument = o.instrument;
+        t.sequenceNo = ++m_book->tradeCount;
+        t.tradeId = Number(500000 + t.sequenceNo);
+        t.localNo = o.localNo;
+        t.exchangeOrderId = o.exchangeOrderId;
+        t.key = o.key;
+        t.businessCode = o.businessCode;
+        t.clientCode = o.clientCode;
+        t.direction = o.direction;
+        t.offset = o.offset;
+        t.hedge = o.hedge;
+        t.volume = std::clamp(lots, 1, o.volume - o.traded);
+        t.price = o.price;
+        t.time = NowTime();
+        o.traded += t.volume;
+        o.status = o.traded == o.volume ? 'c' : 'p';
+        o.noticeSequence = ++m_book->noticeCount;
+        reports.push_back(OrderReport(o, 16002, decimals).Join());
+        reports.push_back(TradeReport(t, o, decimals).Join());
+        tradeId = t.tradeId;
+        account->trades.push_back(std::move(t));
+        m_book->NumberReports(*account, reports);
+    }
+    for (const auto& info : m_gateway->Connections()) {
+        if (info.open && info.loggedIn && info.user == user) {
+            for (const auto& line : reports) {
+                m_gateway->Push(line, info.index);
+            }
+        }
+    }
+    return tradeId;
 }
 
 }  // namespace ovsim

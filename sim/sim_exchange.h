@@ -215,6 +215,14 @@ public:
     // (6013 answers them). The number of fills made.
     size_t PushFillBurst(std::string_view user, size_t count, bool ownOrders);
 
+    // Trades `lots` more of the user's earliest working order at its own
+    // price, as if the market came to it: the order's new state (16002,
+    // partly traded until it is all traded) and the trade (16005) are pushed
+    // at once to the user's logged-in connections; a user without one hears
+    // of it from the order and trade queries. The trade's number, or an
+    // empty text when the user has no working order.
+    std::string FillWorkingOrder(std::string_view user, int lots = 1);
+
 private:
     struct SBook;
     CSimGateway* m_gateway;

@@ -379,6 +379,18 @@ void CSimGateway::CutAtFrame(size_t n)
     m_cutAtFrame = n;
 }
 
+void CSimGateway::CutAtSentFrame(size_t n)
+{
+    Lock lock(m_mutex);
+    m_cutAtSentFrame = n;
+}
+
+size_t CSimGateway::SentFrames() const
+{
+    Lock lock(m_mutex);
+    return m_sentFrames;
+}
+
 std::vector<SEvent> CSimGateway::Events() const
 {
     Lock lock(m_mutex);
@@ -510,6 +522,15 @@ void CSimGateway::AcceptAll()
         m_infos.push_back({index, true, false, {}});
         m_sessions.push_back(std::make_unique<SSession>(
             std::make_unique<CSimConnection>(index, std::move(socket), m_settings.protocol, m_settings.initKey)));
+        // Runs inside Flush, on this thread under the lock.
+        m_sessions.back()->link->SetSendCut([this](const SOutbound& frame) {
+            ++m_sentFrames;
+            if (m_cutAtSentFrame == 0 || --m_cutAtSentFrame > 0) {
+                return false;
+            }
+            m_sentCutWhy = "cut before sending: " + frame.text.substr(0, 60);
+            return true;
+        });
         Record(EEvent::Accepted, index);
     }
 }
@@ -539,7 +560,12 @@ void CSimGateway::FlushSession(SSession& session, Clock::time_point now)
     const CSimConnection::EStatus status = session.link->Flush(now, why);
     m_infos[static_cast<size_t>(session.link->Index())].loggedIn = session.link->LoggedIn();
     if (status != CSimConnection::EStatus::Open) {
-        CloseSession(session, status == CSimConnection::EStatus::Closed ? "cut by a fault" : why);
+        std::string reason = status == CSimConnection::EStatus::Closed ? "cut by a fault" : why;
+        if (!m_sentCutWhy.empty()) {
+            reason = std::move(m_sentCutWhy);
+            m_sentCutWhy.clear();
+        }
+        CloseSession(session, reason);
     }
 }
 

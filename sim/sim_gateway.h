@@ -215,6 +215,15 @@ public:
     // from now on, on any connection, is recorded and then its connection is
     // closed instead of answered; once. 0 disarms. Heartbeats do not count.
     void CutAtFrame(size_t n);
+    // The n-th handshake answer, answer or push (under protocol 0: message)
+    // sent from now on, on any connection, is not sent: its connection is
+    // closed as it is about to leave, after the gateway acted on the request
+    // it answers; once. 0 disarms. Heartbeats do not count. The Closed event
+    // says "cut before sending: " and the start of the frame's text.
+    void CutAtSentFrame(size_t n);
+    // Frames counted by CutAtSentFrame since the gateway was made, so that a
+    // test can measure a whole run before it cuts one.
+    [[nodiscard]] size_t SentFrames() const;
 
     // ---- what was received -------------------------------------------------
     [[nodiscard]] std::vector<SEvent> Events() const;
@@ -264,6 +273,9 @@ private:
     std::deque<SFault> m_handshakeOnce;
     bool m_answerHeartbeats = true;
     size_t m_cutAtFrame = 0;  // frames still to come before the cut; 0 off
+    size_t m_cutAtSentFrame = 0;  // sent frames still to come before the cut; 0 off
+    size_t m_sentFrames = 0;
+    std::string m_sentCutWhy;  // set when a sent frame was cut, until its close is recorded
 
     std::vector<SEvent> m_events;
     std::vector<SConnectionInfo> m_infos;               // by connection index
