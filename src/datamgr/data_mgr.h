@@ -79,6 +79,14 @@ public:
     [[nodiscard]] int GetState() const;
     // SessionNo := sessionNo; LoginText := text, at most 400 characters.
     void SetSessionInfo(int sessionNo, const char* text);
+    // Called by the login handler before it logs in. Private returns received from
+    // the gateway before this login's flow resume has emptied the tables
+    // (and, with numbered flows, taken the numbers it asks to resume from)
+    // are dropped untold: the rebuild after the login brings them again, so
+    // telling them now would tell them twice, and with numbered flows their
+    // numbers would make the resume skip what came before them. Also set by
+    // a loss of the connection, until the next login.
+    void HoldLiveReturns() { m_bLiveAccepted.store(0); }
     [[nodiscard]] std::string LoginText() const;
 
     // The front in use (written by the connect step).
@@ -342,6 +350,10 @@ private:
     // threads without a lock.
     std::atomic<uint8_t> m_bPrivateFirstDelivery{1};
     std::atomic<uint8_t> m_bPublicFirstDelivery{1};
+    // 0 from the start of a login, and from a loss of the connection, until
+    // that login has emptied the tables and taken the flow numbers it
+    // resumes from (see HoldLiveReturns); 1 otherwise.
+    std::atomic<uint8_t> m_bLiveAccepted{1};
     std::atomic<int32_t> m_nPrivateResumeType{0};
     std::atomic<int32_t> m_nPublicResumeType{0};
     std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record

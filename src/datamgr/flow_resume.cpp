@@ -305,9 +305,12 @@ bool CTraderDataMgr::QueuePostLoginChain()
     const std::string combPositions = "R||0|6036|" + key + "|";
 
     if (std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1) {
-        // The gateway resumes the flows itself from the numbers seen so far.
+        // The gateway resumes the flows itself from the numbers seen so far;
+        // live returns are taken from the moment those are read, the ones
+        // received before come again with the resumed flow.
         const std::string check = "R||0|5457|" + key + "|0|2," + std::to_string(m_nPublicFlowSeq.load()) + "|2," +
                                   std::to_string(m_nPrivateFlowSeq.load()) + "|";
+        m_bLiveAccepted.store(1);
         char answer[kAnswerSize] = {};
         if (transport::TransportSendToServer(m_pInstanceInfo->ConnIndex, check.c_str(), answer, sizeof answer) != 0) {
             return false;
@@ -319,6 +322,9 @@ bool CTraderDataMgr::QueuePostLoginChain()
         return queue(Msg::LoadCombPositions, combPositions);
     }
 
+    // The queries below are asked after this, so they list every return
+    // dropped before it.
+    m_bLiveAccepted.store(1);
     const bool withTrades = m_nPrivateResumeType.load() != 2;
     struct SQuery {
         int code;

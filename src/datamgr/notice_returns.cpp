@@ -451,6 +451,7 @@ void CTraderDataMgr::Disconnect(SOVFMsgField& msg, bool connectionLost)
     if (GetState() == State::Disconnected) {
         return;  // one loss, one sequence
     }
+    HoldLiveReturns();
     const int connection = std::atomic_ref<int32_t>(m_pInstanceInfo->ConnIndex).load();
     transport::TransportClose(connection);
     transport::TransportClose(QueryConnection(connection));

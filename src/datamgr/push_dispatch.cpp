@@ -97,6 +97,31 @@ bool CTraderDataMgr::ShouldDeliver(const SOVFMsgField& msg)
     return false;
 }
 
+namespace {
+
+// The returns of the private flow, which a login rebuilds from its flow
+// file and the gateway.
+bool PrivateReturn(int code)
+{
+    switch (code) {
+    case Push::Order:
+    case Push::OrderAction:
+    case Push::Trade:
+    case Push::CombOrder:
+    case Push::CombOrderAction:
+    case Push::ExecOrder:
+    case Push::ExecOrderAction:
+    case Push::Quote:
+    case Push::QuoteAction:
+    case Push::MatchOrder:
+        return true;
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
 void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
 {
     CSectionLockGuard guard(&m_csPush);
@@ -105,6 +130,9 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     }
     const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
     const bool received = msg.RequestID == Source::Gateway;
+    if (received && PrivateReturn(msg.FuncNo) && m_bLiveAccepted.load() == 0) {
+        return;  // before the login's rebuild, which brings it again
+    }
     if (numbered && received) {
         // Before any decoder, so that the filter sees the marks this record raises.
         UpdateFlowSequences(msg);

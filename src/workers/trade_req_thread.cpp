@@ -123,6 +123,7 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
     const std::string login = KeepRequest(msg);
     const SLoginInfo info = dm.LoginInfo();
     const SOVFFrontAddressField front = dm.CurrentFront();
+    dm.HoldLiveReturns();
     // The transport connects, shakes hands, sends the login and hands back
     // its answer.
     const int r = transport::TransportOpen(connection, info.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
