@@ -477,7 +477,9 @@ TEST_F(FaultCuts, EveryFrameOfARunCutOnceLeavesTheBookAndTheApplicationAlike)
     ASSERT_GT(clean.sentFrames, 20u);
     for (size_t n = 1; n <= clean.sentFrames; n += kStride) {
         const SRunSummary run = Run(n);
-        EXPECT_TRUE(run.cut) << "frame " << n << " of " << clean.sentFrames << " was cut";
+        // The last frames are rows and reports whose number varies a little
+        // from run to run: a run that sent fewer had nothing to cut.
+        EXPECT_TRUE(run.cut || run.sentFrames < n) << "frame " << n << " of " << clean.sentFrames << " was cut";
         if (HasFailure()) {
             ADD_FAILURE() << "stopped at frame " << n << ": " << run.cutText;
             return;
