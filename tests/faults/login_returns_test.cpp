@@ -1,0 +1,187 @@
+// Fills that the gateway pushes while a login after a lost connection is
+// still synchronising, through the public interface against the simulated
+// exchange on loopback. Such a fill reaches the client before the login has
+// emptied its tables and rebuilt them from its flow file and the gateway:
+// it must be told once, by the rebuild, and with numbered flows its number
+// must not make the resume skip the fills made while nobody was logged in.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "OVTradeAPI.h"
+#include "sim/sim_exchange.h"
+#include "sim/sim_gateway.h"
+#include "trading/flow_dir.h"
+#include "trading/road_support.h"
+
+namespace {
+
+using namespace OrvantisAPI;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+constexpr char kUser[] = "10001";
+
+// Logs in on every OnFrontConnected; counts what it is told since the last
+// loss of its connection (its resume type tells every login the whole day).
+class CRelogApp final : public CQarelFtdcTraderSpi {
+public:
+    void OnFrontConnected() override
+    {
+        CQarelFtdcReqUserLoginField login{};
+        std::strcpy(login.BrokerID, "9999");
+        std::strcpy(login.UserID, kUser);
+        std::strcpy(login.Password, "123456");
+        m_api->ReqUserLogin(&login, 1);
+    }
+    void OnFrontDisconnected(int) override
+    {
+        Change([&] {
+            ++m_disconnected;
+            m_traded.clear();
+            m_trades.clear();
+        });
+    }
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
+    {
+        Change([&] { m_logins += info != nullptr && info->ErrorID == 0 ? 1 : 0; });
+    }
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
+    {
+        Change([&] { m_traded[p->OrderRef] = p->TradedVolume; });
+    }
+    void OnRtnTrade(CQarelFtdcTradeField* p) override
+    {
+        Change([&] { ++m_trades[p->TradeID]; });
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+    }
+
+    CQarelFtdcTraderApi* m_api = nullptr;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    int m_disconnected = 0;
+    int m_logins = 0;
+    std::map<std::string, int> m_traded;  // the last report's traded volume by reference
+    std::map<std::string, int> m_trades;  // times each trade was told
+
+private:
+    template <typename F>
+    void Change(F f)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+};
+
+struct SLoginCase {
+    bool numbered;
+    const char* name;
+};
+
+class FaultLoginReturns : public ::testing::TestWithParam<SLoginCase> {
+protected:
+    static void SetUpTestSuite() { ovroad::WriteGatewaySettings(); }
+    void SetUp() override
+    {
+        m_dir = fs::path(::testing::TempDir()) / ("ov_login_returns_" + std::to_string(::getpid()));
+        fs::remove_all(m_dir);
+        fs::create_directories(m_dir);
+    }
+    void TearDown() override { EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir)); }
+    fs::path m_dir;
+};
+
+TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkipsNothing)
+{
+    const std::string parameters = GetParam().numbered ? "SYS_MODE=0,PA5457=YES" : "SYS_MODE=0,PA5457=NO";
+    ovsim::CSimGateway sim;
+    ovsim::SSimExchangeSettings settings;
+    settings.stableSessionText = true;  // the flow file resumes at the second login
+    settings.frontParameters = parameters;
+    ovsim::CSimExchange exchange(sim, settings);
+    // Once armed, the first synchronisation step of a login fills a lot and
+    // answers 200 ms later, so that the client has the fill in hand while
+    // it still synchronises.
+    std::atomic<bool> armed{false};
+    sim.Handle(9901, [&](const ovsim::SEvent&) {
+        ovsim::SReply reply{"Y|1||||SIMFRONT|" + parameters + "|", {}, {}};
+        if (armed.exchange(false)) {
+            exchange.FillWorkingOrder(kUser);
+            reply.fault.delay = 200ms;
+        }
+        return reply;
+    });
+    ASSERT_TRUE(sim.Start());
+
+    CRelogApp app;
+    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    ASSERT_NE(api, nullptr);
+    ovroad::SReleaser release(api);
+    app.m_api = api;
+    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
+    std::vector<char> frontText(front.begin(), front.end());
+    frontText.push_back('\0');
+    api->RegisterSpi(&app);
+    api->RegisterFront(frontText.data());
+    api->SubscribePrivateTopic(0);
+    api->SubscribePublicTopic(0);
+    api->Init();
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
+
+    CQarelFtdcInputOrderField rest = ovroad::LimitOrder(kUser, "1", "cu2601", 71000);
+    rest.OrderVolume = 10;
+    ASSERT_EQ(api->ReqOrderInsert(&rest, 2), 0);
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_traded.count("1") != 0; })) << "the order rests";
+    exchange.FillWorkingOrder(kUser);
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_trades.size() == 1; })) << "a first fill is heard live";
+
+    // The connection is lost; two fills come while nobody is logged in (or
+    // while the next login is on its way), one more in the middle of the
+    // login's synchronisation.
+    armed = true;
+    const auto connection = sim.FindConnection(kUser);
+    ASSERT_TRUE(connection.has_value());
+    ASSERT_TRUE(sim.Cut(*connection));
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_disconnected > 0; })) << "the loss is told";
+    exchange.FillWorkingOrder(kUser);
+    exchange.FillWorkingOrder(kUser);
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 2; })) << "logged in again";
+    EXPECT_FALSE(armed) << "the login synchronised with a fill on its way";
+
+    const auto trades = exchange.Trades(kUser);
+    ASSERT_EQ(trades.size(), 4u);
+    const int traded = exchange.Orders(kUser).at(0).traded;
+    EXPECT_TRUE(app.WaitFor([&] {
+        size_t heard = 0;
+        for (const auto& t : trades) {
+            heard += app.m_trades.count(t.tradeId);
+        }
+        return heard == trades.size() && app.m_traded["1"] == traded;
+    })) << "every fill and the order's last state are told";
+    std::lock_guard<std::mutex> lock(app.m_mutex);
+    for (const auto& t : trades) {
+        EXPECT_EQ(app.m_trades[t.tradeId], 1) << "fill " << t.tradeId << " told once";
+    }
+    EXPECT_EQ(app.m_trades.size(), trades.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginReturns,
+                         ::testing::Values(SLoginCase{false, "Plain"}, SLoginCase{true, "NumberedByTheGateway"}),
+                         [](const ::testing::TestParamInfo<SLoginCase>& param) { return std::string(param.param.name); });
+
+}  // namespace
