@@ -21,6 +21,8 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -244,6 +246,8 @@ std::string Show(const COrderBook& book, const CTradeSet& trades)
 // The gateway's side of what happened in one run.
 struct SRunSummary {
     size_t sentFrames = 0;
+    int logins = 0;        // logins the application made, failed ones included
+    int disconnected = 0;  // OnFrontDisconnected calls
     bool cut = false;
     std::string cutText;
 };
@@ -449,6 +453,8 @@ SRunSummary FaultCuts::Run(size_t cutAt)
         if (tradeList != 0) {
             EXPECT_EQ(Show({}, app.m_tradeRows[tradeList]), Show({}, booked)) << "the trade list";
         }
+        summary.logins = app.m_logins + app.m_failedLogins;
+        summary.disconnected = app.m_disconnected;
     }
 
     summary.sentFrames = sim.SentFrames();
@@ -461,12 +467,6 @@ SRunSummary FaultCuts::Run(size_t cutAt)
     return summary;
 }
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr size_t kStride = 3;  // every third frame
-#else
-constexpr size_t kStride = 1;
-#endif
-
 TEST_F(FaultCuts, EveryFrameOfARunCutOnceLeavesTheBookAndTheApplicationAlike)
 {
     const SRunSummary clean = Run(0);
@@ -475,8 +475,10 @@ TEST_F(FaultCuts, EveryFrameOfARunCutOnceLeavesTheBookAndTheApplicationAlike)
     // Handshakes, the login and its synchronisation, two orders with their
     // reports, the cancel, and two listings of several rows.
     ASSERT_GT(clean.sentFrames, 20u);
-    for (size_t n = 1; n <= clean.sentFrames; n += kStride) {
+    size_t relogged = 0;
+    for (size_t n = 1; n <= clean.sentFrames; ++n) {
         const SRunSummary run = Run(n);
+        relogged += run.logins > 1 ? 1 : 0;
         // The last frames are rows and reports whose number varies a little
         // from run to run: a run that sent fewer had nothing to cut.
         EXPECT_TRUE(run.cut || run.sentFrames < n) << "frame " << n << " of " << clean.sentFrames << " was cut";
@@ -485,6 +487,12 @@ TEST_F(FaultCuts, EveryFrameOfARunCutOnceLeavesTheBookAndTheApplicationAlike)
             return;
         }
     }
+    // The cuts of the trade connection (its login, each synchronisation
+    // step, the order answers and reports) made the application log in
+    // again; the others fell on the front test and the query connection.
+    EXPECT_GT(relogged, clean.sentFrames / 3);
+    std::cout << "[ figures  ] " << clean.sentFrames << " frames in a clean run, each cut once; " << relogged
+              << " runs logged in again\n";
 }
 
 }  // namespace
