@@ -1272,9 +1272,8 @@ std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
         if (account == nullptr) {
             return {};
         }
-        const auto working = std::find_if(account->orders.begin(), account->orders.end(), [](const SSimOrder& o) {
-            return o.status == 'a' || o.status == 'p';
-        });
+        const auto working = std::find_if(account->orders.begin(), account->orders.end(),
+                                          [](const SSimOrder& o) { return o.status == 'a' || o.status == 'p'; });
         if (working == account->orders.end()) {
             return {};
         }

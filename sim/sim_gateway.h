@@ -272,7 +272,7 @@ private:
     SFault m_handshakeFault;
     std::deque<SFault> m_handshakeOnce;
     bool m_answerHeartbeats = true;
-    size_t m_cutAtFrame = 0;  // frames still to come before the cut; 0 off
+    size_t m_cutAtFrame = 0;      // frames still to come before the cut; 0 off
     size_t m_cutAtSentFrame = 0;  // sent frames still to come before the cut; 0 off
     size_t m_sentFrames = 0;
     std::string m_sentCutWhy;  // set when a sent frame was cut, until its close is recorded

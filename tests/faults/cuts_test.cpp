@@ -165,9 +165,9 @@ public:
     int m_loginCount = 0;
     std::vector<int> m_loginCalls;  // what ReqUserLogin returned
     CQarelFtdcRspUserLoginField m_login{};
-    std::map<int, std::string> m_ended;                 // by request ID: how it failed, or "listed"
+    std::map<int, std::string> m_ended;                    // by request ID: how it failed, or "listed"
     std::map<std::string, CQarelFtdcOrderField> m_orders;  // the last report by reference
-    COrderBook m_heard;                                  // the same, as state
+    COrderBook m_heard;                                    // the same, as state
     CTradeSet m_trades;
     std::map<int, COrderBook> m_orderRows;  // by request ID
     std::map<int, std::map<std::string, CQarelFtdcOrderField>> m_orderRecords;
@@ -381,10 +381,10 @@ SRunSummary FaultCuts::Run(size_t cutAt)
         std::strcpy(cancel.InstrumentID, "cu2601");
         if (issue("cancel 1", 13, [&] { return api->ReqOrderAction(&cancel, 13); })) {
             EXPECT_TRUE(app.WaitFor([&] {
-                    const auto heard = app.m_heard.find("1");
-                    return (heard != app.m_heard.end() && heard->second.status == '5') || app.m_ended.count(13) != 0;
-                }))
-                << "the cancel is reported or fails; " << story;
+                const auto heard = app.m_heard.find("1");
+                return (heard != app.m_heard.end() && heard->second.status == '5') || app.m_ended.count(13) != 0;
+            })) << "the cancel is reported or fails; "
+                << story;
         }
     }
 
@@ -444,8 +444,7 @@ SRunSummary FaultCuts::Run(size_t cutAt)
     const bool heard = app.WaitFor([&] { return app.m_heard == book && app.m_trades == booked; });
     {
         std::lock_guard<std::mutex> lock(app.m_mutex);
-        EXPECT_TRUE(heard) << "heard: " << Show(app.m_heard, app.m_trades) << "\nbook: " << Show(book, booked)
-                           << "\n"
+        EXPECT_TRUE(heard) << "heard: " << Show(app.m_heard, app.m_trades) << "\nbook: " << Show(book, booked) << "\n"
                            << story;
         if (orderList != 0) {
             EXPECT_EQ(Show(app.m_orderRows[orderList], {}), Show(book, {})) << "the order list";

@@ -409,7 +409,9 @@ TEST_P(FaultKill, EveryFillIsHeardOnceByTheProcessAfterEachKill)
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultKill,
                          ::testing::Values(SKillCase{false, "Plain"}, SKillCase{true, "NumberedByTheGateway"}),
-                         [](const ::testing::TestParamInfo<SKillCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<SKillCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // One process of the application, started by the scenario above.
 TEST(FaultKillRun, OneProcessOfTheApplication)

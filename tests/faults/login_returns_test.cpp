@@ -182,6 +182,8 @@ TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkips
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginReturns,
                          ::testing::Values(SLoginCase{false, "Plain"}, SLoginCase{true, "NumberedByTheGateway"}),
-                         [](const ::testing::TestParamInfo<SLoginCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<SLoginCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 }  // namespace
