@@ -79,13 +79,14 @@ public:
     [[nodiscard]] int GetState() const;
     // SessionNo := sessionNo; LoginText := text, at most 400 characters.
     void SetSessionInfo(int sessionNo, const char* text);
-    // Called by the login handler before it logs in. Private returns received from
-    // the gateway before this login's flow resume has emptied the tables
-    // (and, with numbered flows, taken the numbers it asks to resume from)
-    // are dropped untold: the rebuild after the login brings them again, so
-    // telling them now would tell them twice, and with numbered flows their
-    // numbers would make the resume skip what came before them. Also set by
-    // a loss of the connection, until the next login.
+    // Called by the login handler before it logs in. Private returns
+    // received from the gateway before this login's flow resume has emptied
+    // the tables (and, with numbered flows, taken the numbers it asks to
+    // resume from) are dropped untold: the rebuild after the login brings
+    // them again, so telling them now would tell them twice, and with
+    // numbered flows their numbers would make the resume skip what came
+    // before them. Also set by a loss of the connection, until the next
+    // login. Any thread.
     void HoldLiveReturns() { m_bLiveAccepted.store(0); }
     [[nodiscard]] std::string LoginText() const;
 
