@@ -36,6 +36,8 @@
 #include <vector>
 
 #include "OVTradeAPI.h"
+#include "foundation/index_file_queue.h"
+#include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
@@ -255,6 +257,37 @@ SHeard ReadHeard(const fs::path& file)
     return heard;
 }
 
+// The trade numbers of the trade records in the flow file (field 35 of a
+// trade line), read back whole as the next process would; -1 entries mean
+// none could be opened.
+std::map<std::string, int> FlowTrades(const fs::path& flowDir, bool numbered)
+{
+    ov::CIndexFileQueue flow;
+    flow.SetPath(flowDir.string().c_str());
+    const std::string prefix = std::string(kUser) + "_ov0" + (numbered ? "1" : "0") + "_";
+    std::map<std::string, int> trades;
+    if (!flow.Open(ov::CIndexFileQueue::kModeRead, 1, prefix.c_str(), 10, false)) {
+        trades["none"] = -1;
+        return trades;
+    }
+    auto m = std::make_unique<ov::SOVFMsgField>();
+    uint64_t seq = 0;
+    uint64_t key = 0;
+    uint32_t length = 0;
+    for (uint64_t position = 0; flow.Get(position, &seq, &key, m.get(), sizeof *m, &length) > 0; ++position) {
+        m->Text[sizeof m->Text - 1] = '\0';
+        if (m->FuncNo == ov::Push::Trade) {
+            std::istringstream line(m->Text);
+            std::string field;
+            for (int i = 0; i <= 35; ++i) {
+                std::getline(line, field, '|');
+            }
+            ++trades[field];
+        }
+    }
+    return trades;
+}
+
 struct SKillCase {
     bool numbered;  // the exchange numbers its flows
     const char* name;
@@ -403,6 +436,22 @@ TEST_P(FaultKill, EveryFillIsHeardOnceByTheProcessAfterEachKill)
     ExpectCaughtUp(kKills);
     std::ofstream(m_dir / "stop") << "stop\n";
     EXPECT_EQ(Reap(pid), 0) << "the last process ends cleanly\n" << Output();
+
+    // Each process resumed the flow file the one before left: with numbered
+    // flows every login after the first asks the gateway to go on from a
+    // number it read there. And the file, written by fifty processes that
+    // were killed, still reads whole and holds every fill.
+    int resumes = 0;
+    for (const auto& line : m_sim.Lines()) {
+        if (line.function == 5457 && resumes++ > 0) {
+            EXPECT_NE(line.Field(10), "2,0") << "login " << resumes << " read its flow file";
+        }
+    }
+    EXPECT_EQ(resumes > 0, GetParam().numbered);
+    const std::map<std::string, int> kept = FlowTrades(m_dir / "flow", GetParam().numbered);
+    for (const auto& t : m_exchange->Trades(kUser)) {
+        EXPECT_EQ(kept.count(t.tradeId), 1u) << "fill " << t.tradeId << " is in the flow file";
+    }
     std::cout << "[ figures  ] " << kKills << " kills (" << early << " while starting), "
               << m_exchange->Trades(kUser).size() << " fills\n";
 }

@@ -558,6 +558,44 @@ TEST(SimGateway, CutAtEveryFrameOfASession)
     }
 }
 
+TEST(SimGateway, CutAtEverySentFrameAfterTheGatewayActed)
+{
+    // Frames sent in a session: 1 handshake answer, 2 login answer, 3 quote
+    // answer. The request a cut frame answers was handled all the same.
+    for (size_t n = 1; n <= 3; ++n) {
+        SCOPED_TRACE(n);
+        CSimGateway sim(Settings(1258));
+        int quotes = 0;
+        sim.Handle(6017, [&](const SEvent&) {
+            ++quotes;
+            return SReply{"Y|IF2406|3500.2|", {}, {}};
+        });
+        ASSERT_TRUE(sim.Start());
+        sim.CutAtSentFrame(n);
+        CTestClient client(1258);
+        ASSERT_TRUE(client.Connect(sim.Port()));
+        client.SendHandshake({});
+        SRead read = client.Read();
+        if (n > 1) {
+            ASSERT_EQ(read.status, SRead::EStatus::Frame);
+            client.ApplySessionKeyOf(read);
+            client.SendLine(kLoginLine);
+            read = client.Read();
+        }
+        if (n > 2) {
+            ASSERT_EQ(read.status, SRead::EStatus::Frame);
+            client.SendLine(kQuoteLine);
+            read = client.Read();
+        }
+        EXPECT_EQ(read.status, SRead::EStatus::End);
+        const auto closed = sim.WaitFor([](const SEvent& e) { return e.event == EEvent::Closed; });
+        ASSERT_TRUE(closed);
+        EXPECT_EQ(closed->text.rfind("cut before sending: ", 0), 0u) << closed->text;
+        EXPECT_EQ(quotes, n == 3 ? 1 : 0);
+        EXPECT_EQ(sim.SentFrames(), n) << "the cut frame counts";
+    }
+}
+
 TEST(SimGateway, Heartbeats)
 {
     CSimGateway sim(Settings(1001));
