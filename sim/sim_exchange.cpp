@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <utility>
 
 namespace ovsim {
@@ -580,6 +581,7 @@ struct CSimExchange::SBook {
     bool plainCodes = false;                                       // SYS_MODE=3: hedge codes come as the interface's
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
     std::map<int, std::string> connectionSessionTexts;             // of each connection's login
+    std::set<int> resumedConnections;                              // numbered flows: those that asked 5457
     std::map<std::string, SAccountState, std::less<>> accounts;
     int sessions = 0;
     int orderCount = 0;
@@ -990,10 +992,9 @@ struct CSimExchange::SBook {
     }
 
     // 5457: "...|0|2,<public seen>|2,<private seen>|". The answer, and the
-    // private items to send the connection again.
+    // private items to send the connection again. The caller holds `mutex`.
     SOutcome ResumeFlows(const SEvent& line)
     {
-        std::lock_guard<std::mutex> lock(mutex);
         SOutcome out;
         SAccountState* account = Account(line.Field(6));
         const auto session = connectionSessionTexts.find(line.connection);
@@ -1009,6 +1010,7 @@ struct CSimExchange::SBook {
         for (size_t number = static_cast<size_t>(from); number <= last; ++number) {
             out.reports.push_back(WithSequence(account->privateFlow[number - 1], number, last));
         }
+        resumedConnections.insert(line.connection);
         CFields a;
         a.Set(3, "Y").Set(4, "0").Set(5, session->second).Set(6, "1").Set(7, Number(static_cast<long long>(last) + 1));
         out.reply = Single(a);
@@ -1166,6 +1168,9 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
         return std::optional<SReply>(std::move(outcome.reply));
     });
     gateway.Handle(5457, [book, gw](const SEvent& line) {
+        // Under the book's lock, so that no item numbered after the resent
+        // ones reaches the connection ahead of them (see FillWorkingOrder).
+        std::lock_guard<std::mutex> lock(book->mutex);
         SBook::SOutcome outcome = book->ResumeFlows(line);
         SFault later;
         later.delay = kReportDelay;
@@ -1304,6 +1309,21 @@ std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
         tradeId = t.tradeId;
         account->trades.push_back(std::move(t));
         m_book->NumberReports(*account, reports);
+        if (m_book->numberedFlows) {
+            // A numbered flow reaches a connection in the order of its
+            // numbers: only once it resumed, and behind the items resent to
+            // it, which leave after the same delay.
+            SFault later;
+            later.delay = kReportDelay;
+            for (const auto& info : m_gateway->Connections()) {
+                if (info.open && info.loggedIn && info.user == user && m_book->resumedConnections.count(info.index)) {
+                    for (const auto& line : reports) {
+                        m_gateway->Push(line, info.index, later);
+                    }
+                }
+            }
+            return tradeId;
+        }
     }
     for (const auto& info : m_gateway->Connections()) {
         if (info.open && info.loggedIn && info.user == user) {

@@ -218,9 +218,10 @@ public:
     // Trades `lots` more of the user's earliest working order at its own
     // price, as if the market came to it: the order's new state (16002,
     // partly traded until it is all traded) and the trade (16005) are pushed
-    // at once to the user's logged-in connections; a user without one hears
-    // of it from the order and trade queries. The trade's number, or an
-    // empty text when the user has no working order.
+    // at once to the user's logged-in connections (with numbered flows: to
+    // those that resumed their flow, in the order of the items' numbers); a
+    // user without one hears of it from the order and trade queries. The
+    // trade's number, or an empty text when the user has no working order.
     std::string FillWorkingOrder(std::string_view user, int lots = 1);
 
 private:
