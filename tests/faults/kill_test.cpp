@@ -369,15 +369,29 @@ protected:
             }
             std::this_thread::sleep_for(20ms);
         }
-        bool good = heard.trades.size() == trades.size() && heard.traded == orders[0].traded;
-        EXPECT_EQ(heard.trades.size(), trades.size()) << "round " << round << " heard every fill";
-        EXPECT_EQ(heard.traded, orders[0].traded) << "round " << round << " ends with the order's state";
+        std::string missing;
+        std::string doubled;
         for (const auto& t : trades) {
-            good = good && heard.trades[t.tradeId] == 1;
-            EXPECT_EQ(heard.trades[t.tradeId], 1) << "round " << round << ": fill " << t.tradeId << " told once";
+            const auto told = heard.trades.find(t.tradeId);
+            if (told == heard.trades.end()) {
+                missing += " " + t.tradeId;
+            } else if (told->second != 1) {
+                doubled += " " + t.tradeId + "x" + std::to_string(told->second);
+            }
         }
-        if (!good) {
-            ADD_FAILURE() << "round " << round << " heard:\n" << heard.text.substr(0, 4000) << "\n" << Output();
+        EXPECT_EQ(missing, "") << "round " << round << ": fills never heard";
+        EXPECT_EQ(doubled, "") << "round " << round << ": fills heard more than once";
+        EXPECT_EQ(heard.trades.size(), trades.size()) << "round " << round << " heard only the exchange's fills";
+        EXPECT_EQ(heard.traded, orders[0].traded) << "round " << round << " ends with the order's state";
+        if (!missing.empty() || !doubled.empty() || heard.traded != orders[0].traded) {
+            std::string resumes;
+            for (const auto& line : m_sim.Lines()) {
+                if (line.function == 5457) {
+                    resumes += " [" + std::to_string(line.connection) + "] " + std::string(line.Field(10));
+                }
+            }
+            ADD_FAILURE() << "round " << round << "; resumes asked:" << resumes << "\nlast heard:\n"
+                          << heard.text.substr(heard.text.size() > 3000 ? heard.text.size() - 3000 : 0);
         }
     }
 
@@ -427,10 +441,11 @@ TEST_P(FaultKill, EveryFillIsHeardOnceByTheProcessAfterEachKill)
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
         ASSERT_EQ(Reap(pid), 128 + SIGKILL);
         // Even a process killed early told no fill twice.
-        const SHeard heard = ReadHeard(m_dir / ("heard_" + std::to_string(round)));
-        for (const auto& [id, times] : heard.trades) {
-            EXPECT_EQ(times, 1) << "round " << round << ": fill " << id << "\n" << heard.text;
+        std::string doubled;
+        for (const auto& [id, times] : ReadHeard(m_dir / ("heard_" + std::to_string(round))).trades) {
+            doubled += times != 1 ? " " + id + "x" + std::to_string(times) : "";
         }
+        EXPECT_EQ(doubled, "") << "round " << round << ": fills heard more than once";
     }
     StopFills();
     ExpectCaughtUp(kKills);
@@ -449,9 +464,11 @@ TEST_P(FaultKill, EveryFillIsHeardOnceByTheProcessAfterEachKill)
     }
     EXPECT_EQ(resumes > 0, GetParam().numbered);
     const std::map<std::string, int> kept = FlowTrades(m_dir / "flow", GetParam().numbered);
+    std::string notKept;
     for (const auto& t : m_exchange->Trades(kUser)) {
-        EXPECT_EQ(kept.count(t.tradeId), 1u) << "fill " << t.tradeId << " is in the flow file";
+        notKept += kept.count(t.tradeId) == 0 ? " " + t.tradeId : "";
     }
+    EXPECT_EQ(notKept, "") << "fills missing from the flow file";
     std::cout << "[ figures  ] " << kKills << " kills (" << early << " while starting), "
               << m_exchange->Trades(kUser).size() << " fills\n";
 }
