@@ -130,8 +130,13 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     }
     const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
     const bool received = msg.RequestID == Source::Gateway;
-    if (received && PrivateReturn(msg.FuncNo) && m_bLiveAccepted.load() == 0) {
-        return;  // before the login's rebuild, which brings it again
+    // Before the login's rebuild, which brings it again. The quick resume
+    // without numbered flows asks for no trades after the login, so its
+    // trades are taken as they come.
+    const bool tradeKind = msg.FuncNo == Push::Trade || msg.FuncNo == Push::MatchOrder;
+    const bool rebuilt = numbered || !tradeKind || m_nPrivateResumeType.load() != 2;
+    if (received && PrivateReturn(msg.FuncNo) && rebuilt && m_bLiveAccepted.load() == 0) {
+        return;
     }
     if (numbered && received) {
         // Before any decoder, so that the filter sees the marks this record raises.
