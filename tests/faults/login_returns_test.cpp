@@ -14,6 +14,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "OVTradeAPI.h"
@@ -91,6 +92,7 @@ private:
 struct SLoginCase {
     bool numbered;
     const char* name;
+    int resume = 0;  // of the private flow
 };
 
 class FaultLoginReturns : public ::testing::TestWithParam<SLoginCase> {
@@ -138,7 +140,7 @@ TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkips
     frontText.push_back('\0');
     api->RegisterSpi(&app);
     api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(0);
+    api->SubscribePrivateTopic(GetParam().resume);
     api->SubscribePublicTopic(0);
     api->Init();
     ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
@@ -165,6 +167,17 @@ TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkips
 
     const auto trades = exchange.Trades(kUser);
     ASSERT_EQ(trades.size(), 4u);
+    if (GetParam().resume == 2) {
+        // Only what is new from the login on: the fill made while it
+        // synchronised is told once; those made while nobody was logged in
+        // are not asked for.
+        EXPECT_TRUE(app.WaitFor([&] { return app.m_trades.count(trades[3].tradeId) != 0; }))
+            << "the fill made during the login is told";
+        std::this_thread::sleep_for(300ms);  // room for a second telling
+        std::lock_guard<std::mutex> lock(app.m_mutex);
+        EXPECT_EQ(app.m_trades[trades[3].tradeId], 1);
+        return;
+    }
     const int traded = exchange.Orders(kUser).at(0).traded;
     EXPECT_TRUE(app.WaitFor([&] {
         size_t heard = 0;
@@ -181,7 +194,8 @@ TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkips
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginReturns,
-                         ::testing::Values(SLoginCase{false, "Plain"}, SLoginCase{true, "NumberedByTheGateway"}),
+                         ::testing::Values(SLoginCase{false, "Plain"}, SLoginCase{true, "NumberedByTheGateway"},
+                                           SLoginCase{false, "QuickPlain", 2}),
                          [](const ::testing::TestParamInfo<SLoginCase>& param) {
                              return std::string(param.param.name);
                          });
