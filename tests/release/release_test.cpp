@@ -94,10 +94,15 @@ TEST_P(ReleaseInside, ReturnsAndNothingFollows)
     CQarelFtdcTraderApi* api = nullptr;
     std::atomic<long long> tookMs{-1};
     std::atomic<bool> armed{target == Connected || target == Login};
+    // The requests of the test are all made before the callback releases
+    // the instance: a request on a released instance would use a freed
+    // object.
+    CLatch requested;
     spi.SetHook([&](int kind) {
         if (kind != target || !armed.exchange(false)) {
             return;
         }
+        requested.Wait(30s);
         const auto start = Clock::now();
         api->Release();
         tookMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
@@ -157,6 +162,7 @@ TEST_P(ReleaseInside, ReturnsAndNothingFollows)
     default:
         break;
     }
+    requested.Open();
     ASSERT_TRUE(spi.WaitFor([&] { return spi.released; })) << KindName(target) << " released the instance";
     EXPECT_LT(std::chrono::milliseconds(tookMs.load()), kReleaseBound + kSlack);
     ExpectSilenceAfterRelease(spi);
