@@ -101,10 +101,15 @@ TEST_P(DiskFileSizeLimit, TradingGoesOnAndTheFilesKeepWhatCameBefore)
             std::lock_guard<std::mutex> lock(trader.m_spi.m_mutex);
             EXPECT_EQ(trader.m_spi.m_trades.size(), static_cast<size_t>(kBefore + kWhile));
         }
-        // The limit bit: no file grew past it, and the log lost lines.
+        // The limit bit: no file grew past it, and with the limit just above
+        // the log, the log lost lines. (Just above the flow, whether the log
+        // reaches the limit depends on how far the flow had got when it was
+        // set; the flow's own loss is checked below.)
         EXPECT_LE(*SizeOf(m_dir, ".vxl"), std::max(limit, *logSize));
         EXPECT_LE(*SizeOf(m_dir / "OVFlow", ".dat"), std::max(limit, *flowSize));
-        EXPECT_LT(TradeLines(ReadLogs(m_dir)).size(), static_cast<size_t>(kBefore + kWhile));
+        if (!GetParam().aboveTheFlow) {
+            EXPECT_LT(TradeLines(ReadLogs(m_dir)).size(), static_cast<size_t>(kBefore + kWhile));
+        }
     }
     trader.Release();
 
