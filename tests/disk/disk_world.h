@@ -24,9 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +35,7 @@
 #include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/child_process.h"
 #include "trading/flow_dir.h"
 #include "trading/road_support.h"
 
@@ -368,47 +367,14 @@ inline std::string ReadText(const std::string& path)
 // application (DiskNextRun.LogsInOnTheFlowLeftBehind), its output to `output`.
 inline bool SpawnNextRun(const std::string& dir, const std::string& front, const std::string& output, pid_t& pid)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "OV_DISK_NEXT_RUN_", 17) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    env.push_back(std::string(kChildDir) + "=" + dir);
-    env.push_back(std::string(kChildFront) + "=" + front);
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=DiskNextRun.LogsInOnTheFlowLeftBehind";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const bool spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    return spawned;
+    return ovtest::SpawnSelf("DiskNextRun.LogsInOnTheFlowLeftBehind", "OV_DISK_NEXT_RUN_",
+                             {std::string(kChildDir) + "=" + dir, std::string(kChildFront) + "=" + front}, output,
+                             false, pid);
 }
 
-// Its exit status, or -1 when it did not end within the limit (it is then
-// ended).
-inline int ReapNextRun(pid_t pid, std::chrono::seconds limit = 120s)
+inline int ReapNextRun(pid_t pid)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
+    return ovtest::ReapChild(pid);
 }
 
 // The simulated exchange with numbered flows and a session text that lasts,

@@ -10,8 +10,6 @@
 // instance in the same process keeps a flow of its own.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,10 +37,9 @@
 #include "protocol/msg_field.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/child_process.h"
 #include "trading/flow_dir.h"
 #include "trading/road_support.h"
-
-extern char** environ;
 
 namespace {
 
@@ -216,46 +213,12 @@ void RunChild()
 // to `log`; false when it could not be started.
 bool Spawn(const std::vector<std::string>& vars, const std::string& log, pid_t& pid)
 {
-    std::vector<std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::strncmp(*e, "OV_RESUME_ROAD_", 15) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    env.insert(env.end(), vars.begin(), vars.end());
-    std::vector<char*> envp;
-    for (auto& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    std::string self = fs::read_symlink("/proc/self/exe").string();
-    std::string filter = "--gtest_filter=FlowResumeRoadRun.OneRunOfTheApplication";
-    char* argv[] = {self.data(), filter.data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    ::posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    const bool spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()) == 0;
-    ::posix_spawn_file_actions_destroy(&actions);
-    return spawned;
+    return ovtest::SpawnSelf("FlowResumeRoadRun.OneRunOfTheApplication", "OV_RESUME_ROAD_", vars, log, true, pid);
 }
 
-// The exit status of a child, or -1 when it did not end within the limit
-// (then it is ended).
-int Reap(pid_t pid, std::chrono::seconds limit = 120s)
+int Reap(pid_t pid)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (std::chrono::steady_clock::now() < deadline) {
-        const pid_t r = ::waitpid(pid, &status, WNOHANG);
-        if (r == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, &status, 0);
-    return -1;
+    return ovtest::ReapChild(pid);
 }
 
 // The flow file of the run's instance, one item per record: its function
