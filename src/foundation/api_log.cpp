@@ -200,9 +200,7 @@ void CAPILog::Log(int level, const char* format, ...)
     // fields, longer masks); it is cut to the longest text a record holds.
     char joined[COVLog::kMaxData + 1];
     JoinMasked({line, std::min(static_cast<size_t>(n), sizeof(line) - 1)}, joined, sizeof(joined));
-    if (m_log.WriteText("%s", joined)) {
-        m_log.Flush();
-    }
+    m_log.WriteLine(joined, strnlen(joined, sizeof(joined) - 1));
 }
 
 void CAPILog::SetLevel(int level)

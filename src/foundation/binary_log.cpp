@@ -205,6 +205,7 @@ void COVLog::Reset()
     SetCategory(m_header.categories[2], kDataType, OV_GBK("日志系统数据日志"));
     m_header.categoryCount = 3;
     NewKey();
+    m_imageValid = false;
 }
 
 bool COVLog::SetFileName(const char* directory, const char* prefix, const char* extension)
@@ -307,6 +308,9 @@ bool COVLog::OpenFile()
         m_file.Close();
         return false;
     }
+    // The header is rewritten after every record: mapped, that costs no
+    // system call. Where the system cannot map the file it is written.
+    m_file.MapHead(kHeaderSize);
     return true;
 }
 
@@ -341,6 +345,7 @@ COVLog::EHeader COVLog::ReadHeader()
         return EHeader::Foreign;
     }
     m_header = h;
+    m_imageValid = false;
     return EHeader::Valid;
 }
 
@@ -352,16 +357,48 @@ bool COVLog::WriteHeader(bool force)
     if (m_header.maxOffset < m_header.endOffset) {
         m_header.maxOffset = m_header.endOffset;
     }
-    unsigned char b[kHeaderSize];
+    unsigned char* b = m_headerImage;
     EncodeHeader(m_header, b);
     char key[12];
     std::memcpy(key, m_header.key, sizeof(key));
-    XorKey(b, sizeof(b), key, sizeof(key));
+    XorKey(b, kHeaderSize, key, sizeof(key));
     XorKey(reinterpret_cast<unsigned char*>(key), sizeof(key), kFixedWord, sizeof(kFixedWord));
     std::memcpy(b + kKeyField, key, sizeof(key));
     // Records are written at an explicit offset too: the file position does
-    // not matter.
-    return m_file.WriteAt(0, b, sizeof(b)) == sizeof(b);
+    // not matter. A header that could not be written is written whole by
+    // the next flush.
+    m_imageValid = m_file.WriteAt(0, b, kHeaderSize) == kHeaderSize;
+    return m_imageValid;
+}
+
+bool COVLog::WriteCounters()
+{
+    if (m_mode != EMode::Writing || !m_file.IsOpen()) {
+        return false;
+    }
+    if (!m_imageValid) {
+        return WriteHeader(true);
+    }
+    if (m_header.maxOffset < m_header.endOffset) {
+        m_header.maxOffset = m_header.endOffset;
+    }
+    // The counters lie at 44..59, away from the key field; the key repeats
+    // along the header from its first byte.
+    constexpr size_t kFirst = 44;
+    constexpr size_t kCount = 16;
+    unsigned char* c = m_headerImage + kFirst;
+    PutU32(c + 0, m_header.endOffset);
+    PutU32(c + 4, m_header.maxOffset);
+    PutU32(c + 8, m_header.recordCount);
+    PutU32(c + 12, m_header.packetCount);
+    const size_t keyLength = strnlen(m_header.key, sizeof(m_header.key));
+    if (keyLength > 0) {
+        for (size_t i = 0; i < kCount; ++i) {
+            c[i] = static_cast<unsigned char>(c[i] ^ static_cast<unsigned char>(m_header.key[(kFirst + i) % keyLength]));
+        }
+    }
+    m_imageValid = m_file.WriteAt(kFirst, c, kCount) == kCount;
+    return m_imageValid;
 }
 
 void COVLog::CloseFile()
@@ -419,6 +456,19 @@ bool COVLog::WriteText(const char* format, ...)
     return WriteRecord(kTextType, m_text, static_cast<size_t>(n));
 }
 
+bool COVLog::WriteLine(const char* text, size_t length)
+{
+    CPMUTEX guard(&m_mutex);
+    if (text == nullptr || m_mode != EMode::Writing || !CheckRoll()) {
+        return false;
+    }
+    if (!WriteRecord(kTextType, text, length)) {
+        return false;
+    }
+    WriteCounters();  // a failed one is written whole by the next record
+    return true;
+}
+
 bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
 {
     if (!m_file.IsOpen() || data == nullptr || length < 1 || length > kMaxData) {
@@ -427,12 +477,24 @@ bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
     const size_t total = length + kRecordOverhead;
     PutU16(m_record, static_cast<uint16_t>(length + 20));
     PutU16(m_record + 2, type);
+    // "TTTTTTTT HH:MM:SS": the tick count's last eight digits and the local
+    // time, then a NUL.
     const ovplat::SLocalTime now = ovplat::LocalNow();
-    char time[64];
-    std::snprintf(time, sizeof(time), "%08u %02d:%02d:%02d", static_cast<unsigned>(ovplat::TickCountMs() % 100000000u),
-                  now.hour, now.minute, now.second);
-    std::memset(m_record + 4, 0, 18);
-    std::memcpy(m_record + 4, time, strnlen(time, 17));
+    char* t = reinterpret_cast<char*>(m_record + 4);
+    auto digits = [](char* at, unsigned value, int count) {
+        for (int i = count - 1; i >= 0; --i) {
+            at[i] = static_cast<char>('0' + value % 10);
+            value /= 10;
+        }
+    };
+    digits(t, static_cast<unsigned>(ovplat::TickCountMs() % 100000000u), 8);
+    t[8] = ' ';
+    digits(t + 9, static_cast<unsigned>(now.hour), 2);
+    t[11] = ':';
+    digits(t + 12, static_cast<unsigned>(now.minute), 2);
+    t[14] = ':';
+    digits(t + 15, static_cast<unsigned>(now.second), 2);
+    t[17] = '\0';
     std::memcpy(m_record + kRecordOverhead, data, length);
     XorKey(m_record + 2, total - 2, m_header.key, sizeof(m_header.key));
 

@@ -113,6 +113,11 @@ public:
 #endif
         ;
 
+    // A text record of `length` bytes (not formatted) followed at once by
+    // the header's counters, under one hold of the lock: what WriteText and
+    // Flush do together. Fails as WriteText does.
+    bool WriteLine(const char* text, size_t length);
+
     // Writes the header, so that the file's counters cover every record.
     bool Flush();
 
@@ -150,6 +155,9 @@ private:
     bool CheckRoll();
     bool WriteRecord(uint16_t type, const char* data, size_t length);
     bool WriteHeader(bool force);
+    // Only the counters that each record changes, patched into the header
+    // last written whole (which is written whole when there is none).
+    bool WriteCounters();
     // Unreadable: the read failed. Foreign: the file holds no valid header.
     enum class EHeader { Valid, Unreadable, Foreign };
     EHeader ReadHeader();
@@ -172,6 +180,10 @@ private:
     // rather than locals to keep the callers' stacks small.
     char m_text[kMaxRecord];
     unsigned char m_record[kMaxRecord];
+    // The header as last written whole, scrambled; valid only while nothing
+    // but the counters has changed since.
+    unsigned char m_headerImage[kHeaderSize];
+    bool m_imageValid = false;
 };
 
 // Directory functions that the API log uses too: it must reserve its slot in the log's

@@ -7,6 +7,12 @@
 // survives the death of the process. Descriptors are never inherited by child
 // processes.
 //
+// A file whose first bytes are rewritten after every record (a log's header)
+// can keep them mapped (MapHead): a positioned write that falls within them
+// is then a store into the system's own copy of the file, which is what a
+// write would have changed, without a system call. It survives the death of
+// the process just the same.
+//
 // A CFile is owned by one object at a time; its operations are not
 // synchronised, the owner serialises them.
 #pragma once
@@ -50,8 +56,14 @@ public:
     size_t Read(void* buffer, size_t size);
     size_t Write(const void* data, size_t size);
     // As Write, at `offset` from the start, in one system call where the
-    // system has one; the file position afterwards is unspecified.
+    // system has one (none within the mapped head); the file position
+    // afterwards is unspecified.
     size_t WriteAt(int64_t offset, const void* data, size_t size);
+    // Maps the file's first `size` bytes, which it must already hold (they
+    // are not added to it), for WriteAt above. False when the system cannot
+    // map the file; writes then go on as system calls. Truncate and Close end
+    // the mapping.
+    bool MapHead(size_t size);
     bool Seek(int64_t offset, EWhence whence);
     [[nodiscard]] std::optional<int64_t> Tell() const;
     [[nodiscard]] std::optional<int64_t> Size() const;
@@ -65,8 +77,17 @@ public:
     [[nodiscard]] const std::string& Path() const { return m_path; }
 
 private:
+    // The system's part of MapHead, once the file is known to hold `size` bytes.
+    bool MapSystem(size_t size);
+    void UnmapHead();
+    // Within the mapped head: copies the bytes there.
+    bool StoreInHead(int64_t offset, const void* data, size_t size);
+
     intptr_t m_handle = -1;
     std::string m_path;
+    void* m_head = nullptr;    // the mapped first bytes, or nullptr
+    size_t m_headSize = 0;
+    intptr_t m_headMapping = 0;  // the mapping object where the system has one
 };
 
 bool FileExists(const std::string& path);
@@ -88,7 +109,7 @@ std::vector<SDirEntry> ListDirectory(const std::string& directory);
 // A hook that is asked before each operation on a CFile; returning true makes
 // that operation fail as the system would (a write writes nothing, an open
 // fails). Process-wide; nullptr (the default) turns it off.
-enum class EIoOp { Open, Read, Write, Seek, Truncate, Sync };
+enum class EIoOp { Open, Read, Write, Seek, Truncate, Sync, Map };
 using IoFaultHook = bool (*)(EIoOp op, std::string_view path);
 void SetIoFaultHook(IoFaultHook hook);
 

@@ -384,6 +384,49 @@ public:
     CFaultHook& operator=(const CFaultHook&) = delete;
 };
 
+bool RefuseMaps(ovplat::EIoOp op, std::string_view)
+{
+    return op == ovplat::EIoOp::Map;
+}
+
+// WriteLine leaves the header covering each line, with no Flush, whether the
+// header is mapped or written; a category added between lines (the whole
+// header written again) stays when only the counters change afterwards.
+TEST_F(BinaryLog, EachLineLeavesTheHeaderCoveringIt)
+{
+    for (const bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped header" : "written header");
+        std::filesystem::remove_all(m_dir);
+        std::filesystem::create_directories(m_dir);
+        ovplat::SetIoFaultHook(mapped ? nullptr : &RefuseMaps);
+        COVLog log;
+        Start(log);
+        Strings expected = {"VXL is opened..."};
+        for (int i = 0; i < 40; ++i) {
+            const std::string line = "line " + std::to_string(i);
+            ASSERT_TRUE(log.WriteLine(line.data(), line.size()));
+            expected.push_back(line);
+            if (i == 20) {
+                ASSERT_TRUE(log.AddCategory(7, "seven"));
+            }
+            const auto f = ParseFile(Path(20260102, 0));  // read while the log is open
+            ASSERT_TRUE(f) << i;
+            ExpectWellFormed(*f);
+            ASSERT_EQ(f->Texts(), expected) << i;
+            EXPECT_EQ(f->recordCount, expected.size());
+            EXPECT_EQ(f->endOffset, f->fileSize);
+            EXPECT_EQ(f->categoryCount, i >= 20 ? 4 : 3);
+        }
+        EXPECT_FALSE(log.WriteLine("", 0)) << "a record holds at least one byte";
+        ovplat::SetIoFaultHook(nullptr);
+        log.Close();
+        const auto f = ParseFile(Path(20260102, 0));
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->categories[3].name, "seven");
+        EXPECT_EQ(f->Texts().back(), "VXL is closed!");
+    }
+}
+
 // Every failing operation, one at a time, with a new day in the middle: the
 // files stay readable and well formed. A failure inside Open leaves the log
 // closed; any other loses at most the one record it hit, and every later
@@ -415,14 +458,20 @@ TEST_F(BinaryLog, AFailedOperationLosesAtMostItsOwnRecord)
                 opened = log.Open(nullptr);
                 for (int day = 0; day < 2; ++day) {
                     g_date = 20260102 + day;
+                    // The first day formats and flushes; the second writes
+                    // lines with their counters, as the API log does.
                     for (const auto& line : day == 0 ? firstDay : secondDay) {
-                        if (log.WriteText("%s", line.c_str())) {
+                        const bool ok = day == 0 ? log.WriteText("%s", line.c_str())
+                                                 : log.WriteLine(line.data(), line.size());
+                        if (ok) {
                             EXPECT_TRUE(opened) << "wrote without an open log";
                             written[day].push_back(line);
                         } else if (opened) {
                             ++failed;
                         }
-                        log.Flush();
+                        if (day == 0) {
+                            log.Flush();
+                        }
                     }
                 }
                 log.Close();

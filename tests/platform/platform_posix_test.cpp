@@ -48,6 +48,39 @@ TEST_F(PlatformTest, NamedLockExcludesAcrossProcessesAndDiesWithItsHolder)
     ::close(ready[1]);
 }
 
+// A store into the mapped head belongs to the system's copy of the file at
+// once: a process killed right after it leaves it in the file.
+TEST_F(PlatformTest, AStoreIntoTheMappedHeadSurvivesAKilledProcess)
+{
+    const std::string path = Path("killed");
+    int done[2];
+    ASSERT_EQ(::pipe(done), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CFile f;
+        const bool ok = f.Open(path, EOpen::CreateTruncate) && f.Write("........", 8) == 8 && f.MapHead(8) &&
+                        f.WriteAt(0, "stored", 6) == 6;
+        const char said = ok ? 'y' : 'n';
+        (void)!::write(done[1], &said, 1);
+        ::pause();  // killed here, the file still open and mapped
+        ::_exit(0);
+    }
+    char said = 0;
+    ASSERT_EQ(::read(done[0], &said, 1), 1);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(done[0]);
+    ::close(done[1]);
+    ASSERT_EQ(said, 'y');
+    CFile reader;
+    ASSERT_TRUE(reader.Open(path, EOpen::ReadOnly));
+    char bytes[9] = {};
+    ASSERT_EQ(reader.Read(bytes, 8), 8u);
+    EXPECT_STREQ(bytes, "stored..");
+}
+
 TEST(Platform, DescriptorsAreNotInherited)
 {
     CFile f;

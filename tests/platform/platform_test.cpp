@@ -83,6 +83,75 @@ TEST_F(PlatformTest, FaultHookFailsTheChosenOperation)
     EXPECT_EQ(f.Size().value_or(-1), 3) << "the failed write wrote nothing";
 }
 
+// What the file holds, read through a handle of its own.
+std::string Contents(const std::string& path)
+{
+    CFile reader;
+    if (!reader.Open(path, EOpen::ReadOnly)) {
+        return "<unreadable>";
+    }
+    std::string bytes(static_cast<size_t>(reader.Size().value_or(0)), '\0');
+    bytes.resize(reader.Read(bytes.data(), bytes.size()));
+    return bytes;
+}
+
+bool RefuseMaps(EIoOp op, std::string_view)
+{
+    return op == EIoOp::Map;
+}
+
+// Writes within a mapped head are stores, others system calls; either way
+// another reader of the file sees them at once. Where the head cannot be
+// mapped the same writes go through the system.
+TEST_F(PlatformTest, WritesIntoTheMappedHeadReachTheFile)
+{
+    for (const bool refused : {false, true}) {
+        SCOPED_TRACE(refused ? "mapping refused" : "mapped");
+        SetIoFaultHook(refused ? &RefuseMaps : nullptr);
+        const std::string path = Path(refused ? "plain" : "mapped");
+        CFile f;
+        ASSERT_TRUE(f.Open(path, EOpen::CreateTruncate));
+        EXPECT_FALSE(f.MapHead(8)) << "the file holds no bytes yet";
+        ASSERT_EQ(f.Write("0123456789", 10), 10u);
+        EXPECT_FALSE(f.MapHead(11)) << "more than the file holds";
+        EXPECT_EQ(f.MapHead(8), !refused);
+        EXPECT_EQ(f.WriteAt(2, "ab", 2), 2u);     // within the head
+        EXPECT_EQ(f.WriteAt(6, "cdef", 4), 4u);   // across its end
+        EXPECT_EQ(f.WriteAt(10, "XYZ", 3), 3u);   // past the file's end: it grows
+        EXPECT_EQ(Contents(path), "01ab45cdefXYZ");
+        EXPECT_EQ(f.Size().value_or(-1), 13) << "the mapping adds nothing to the file";
+        ASSERT_TRUE(f.Sync());
+
+        // A cut ends the mapping: writing where the head was grows the file
+        // again instead of faulting.
+        ASSERT_TRUE(f.Truncate(0));
+        EXPECT_EQ(f.WriteAt(0, "new", 3), 3u);
+        EXPECT_EQ(Contents(path), "new");
+        ASSERT_TRUE(f.MapHead(3) || refused);
+        EXPECT_EQ(f.WriteAt(0, "N", 1), 1u);
+        f.Close();
+        EXPECT_EQ(Contents(path), "New") << "what was stored stays after Close";
+    }
+}
+
+bool FailWrites(EIoOp op, std::string_view)
+{
+    return op == EIoOp::Write;
+}
+
+TEST_F(PlatformTest, TheFaultHookFailsWritesIntoTheMappedHeadToo)
+{
+    CFile f;
+    ASSERT_TRUE(f.Open(Path("h"), EOpen::CreateTruncate));
+    ASSERT_EQ(f.Write("abcd", 4), 4u);
+    ASSERT_TRUE(f.MapHead(4));
+    SetIoFaultHook(&FailWrites);
+    EXPECT_EQ(f.WriteAt(0, "x", 1), 0u);
+    SetIoFaultHook(nullptr);
+    f.Close();
+    EXPECT_EQ(Contents(Path("h")), "abcd") << "the failed write stored nothing";
+}
+
 TEST_F(PlatformTest, NamedLockExcludesTwoHoldersOfOneProcess)
 {
     CNamedLock first;

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <atomic>
@@ -80,6 +81,7 @@ bool CFile::Open(const std::string& path, EOpen mode)
 
 void CFile::Close()
 {
+    UnmapHead();
     if (m_handle != -1) {
         ::close(Fd(m_handle));  // no retry on EINTR: the descriptor is gone either way
         m_handle = -1;
@@ -132,6 +134,9 @@ size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
     if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
         return 0;
     }
+    if (StoreInHead(offset, data, size)) {
+        return size;
+    }
     const auto* in = static_cast<const char*>(data);
     size_t done = 0;
     while (done < size) {
@@ -178,11 +183,35 @@ std::optional<int64_t> CFile::Size() const
     return static_cast<int64_t>(st.st_size);
 }
 
+bool CFile::MapSystem(size_t size)
+{
+    if (Injected(EIoOp::Map, m_path)) {
+        return false;
+    }
+    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd(m_handle), 0);
+    if (view == MAP_FAILED) {
+        return false;
+    }
+    m_head = view;
+    m_headSize = size;
+    return true;
+}
+
+void CFile::UnmapHead()
+{
+    if (m_head != nullptr) {
+        ::munmap(m_head, m_headSize);  // what was stored stays in the file
+        m_head = nullptr;
+        m_headSize = 0;
+    }
+}
+
 bool CFile::Truncate(int64_t size)
 {
     if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
         return false;
     }
+    UnmapHead();
     int r = 0;
     do {
         r = ::ftruncate(Fd(m_handle), static_cast<off_t>(size));
@@ -193,6 +222,9 @@ bool CFile::Truncate(int64_t size)
 bool CFile::Sync()
 {
     if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+        return false;
+    }
+    if (m_head != nullptr && ::msync(m_head, m_headSize, MS_SYNC) != 0) {
         return false;
     }
     return ::fdatasync(Fd(m_handle)) == 0;

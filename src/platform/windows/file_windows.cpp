@@ -88,6 +88,7 @@ bool CFile::Open(const std::string& path, EOpen mode)
 
 void CFile::Close()
 {
+    UnmapHead();
     if (m_handle != -1) {
         ::CloseHandle(Handle(m_handle));
         m_handle = -1;
@@ -135,6 +136,9 @@ size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
 {
     if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
         return 0;
+    }
+    if (StoreInHead(offset, data, size)) {
+        return size;
     }
     const auto* in = static_cast<const char*>(data);
     size_t done = 0;
@@ -188,11 +192,44 @@ std::optional<int64_t> CFile::Size() const
     return static_cast<int64_t>(size.QuadPart);
 }
 
+bool CFile::MapSystem(size_t size)
+{
+    if (Injected(EIoOp::Map, m_path)) {
+        return false;
+    }
+    HANDLE mapping = ::CreateFileMappingA(Handle(m_handle), nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size), nullptr);
+    if (mapping == nullptr) {
+        return false;
+    }
+    void* view = ::MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, size);
+    if (view == nullptr) {
+        ::CloseHandle(mapping);
+        return false;
+    }
+    m_head = view;
+    m_headSize = size;
+    m_headMapping = reinterpret_cast<intptr_t>(mapping);
+    return true;
+}
+
+void CFile::UnmapHead()
+{
+    if (m_head != nullptr) {
+        ::UnmapViewOfFile(m_head);  // what was stored stays in the file
+        ::CloseHandle(reinterpret_cast<HANDLE>(m_headMapping));
+        m_head = nullptr;
+        m_headSize = 0;
+        m_headMapping = 0;
+    }
+}
+
 bool CFile::Truncate(int64_t size)
 {
     if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
         return false;
     }
+    // A mapped file cannot be cut.
+    UnmapHead();
     // The end of file is set at the file position, which stays where it was,
     // as ftruncate leaves it.
     const auto position = Tell();
@@ -211,6 +248,11 @@ bool CFile::Truncate(int64_t size)
 bool CFile::Sync()
 {
     if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+        return false;
+    }
+    // Stores into the mapped head are not file writes: they are handed to
+    // the file first.
+    if (m_head != nullptr && !::FlushViewOfFile(m_head, m_headSize)) {
         return false;
     }
     return ::FlushFileBuffers(Handle(m_handle)) != FALSE;
