@@ -6,8 +6,13 @@
 //
 // Any thread may call any operation. Close() makes every later call fail as
 // if the semaphore had never been made, and wakes whoever waits.
+//
+// The count lives in an atomic: a wait that finds a count, and a post that
+// finds nobody waiting, touch no lock and make no system call. Only a thread
+// that must wait takes the mutex and parks on the condition variable.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -31,12 +36,19 @@ public:
     [[nodiscard]] int MaximumCount() const { return m_maximum; }
 
 private:
-    mutable std::mutex m_mutex;
+    bool TryTake();
+    // Parks (through `wait`) until a count is taken, the semaphore closes or
+    // the wait gives up.
+    template <typename Wake>
+    int WaitSlowly(Wake wait);
+
+    std::mutex m_mutex;  // only for parking
     std::condition_variable m_cond;
     std::string m_name;
     int m_maximum;
-    int m_count;
-    bool m_valid = true;
+    std::atomic<int> m_count;
+    std::atomic<int> m_waiters{0};  // threads parked or about to park
+    std::atomic<bool> m_valid{true};
 };
 
 }  // namespace ov

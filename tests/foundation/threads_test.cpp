@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "foundation/locks.h"
 #include "foundation/sync_semaphore.h"
@@ -100,6 +101,51 @@ TEST(SyncSemaphore, CloseWakesAWaiter)
     sem.Close();
     waiter.join();
     EXPECT_EQ(result.load(), 3);
+}
+
+// Producers that post into a small semaphore (waiting out a full one) and
+// consumers that take, waiting or with short time-outs, so that posts meet
+// parking, timing-out and fast-path waiters: every count is taken once and nobody is
+// left waiting for a count that was posted.
+TEST(SyncSemaphore, ManyThreadsPassEveryCountOnce)
+{
+    constexpr int kThreads = 4;
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+    constexpr int kEach = 5000;
+#else
+    constexpr int kEach = 50000;
+#endif
+    CSyncSemaphore sem(nullptr, 0, 8);
+    CSyncSemaphore room(nullptr, 8, 8);  // bounds the posts, as a ring's free slots do
+    std::atomic<int> taken{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach; ++i) {
+                ASSERT_EQ(room.Wait(), 0);
+                ASSERT_EQ(sem.Post(), 0) << "room was taken first: the semaphore cannot be full";
+            }
+        });
+        threads.emplace_back([&] {
+            for (int i = 0; i < kEach;) {
+                // Half of the takes wait without a limit: a missed wake-up
+                // hangs the test.
+                const int r = i % 2 == 0 ? sem.Wait() : sem.TimedWait(1);
+                if (r == 1) {
+                    continue;
+                }
+                ASSERT_EQ(r, 0);
+                ++taken;
+                ++i;
+                ASSERT_EQ(room.Post(), 0);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(taken.load(), kThreads * kEach);
+    EXPECT_EQ(sem.TimedWait(0), 1) << "no count was made up";
 }
 
 TEST(MutexEvent, PendingSignalAndAutoReset)
