@@ -84,10 +84,12 @@ int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEve
                 m_queue.pop_front();
                 dropped = true;
             }
-        } else {
+        } else if (static_cast<int>(m_queue.size()) >= m_capacity) {
+            ++m_roomWaiters;
             const int r = WaitFor(
                 lock, m_room, [this] { return static_cast<int>(m_queue.size()) < m_capacity; }, exit1, exit2,
                 timeoutMs);
+            --m_roomWaiters;
             if (r != 0) {
                 return r;
             }
@@ -123,14 +125,17 @@ int CCmdQueue::Take(uint32_t* tag, char* buffer, size_t bufferSize, int* length,
                 bytes.resize(nul);
             }
             m_queue.pop_front();
-            freed = true;
+            // A producer that waits for room is woken once half the queue
+            // is free, not for every slot: it then pushes a run of items
+            // instead of sleeping again after each one.
+            freed = m_roomWaiters > 0 && static_cast<int>(m_queue.size()) <= m_capacity / 2;
         } else {
             bytes = head.bytes.substr(0, nul);
             head.bytes.erase(0, nul + 1);
         }
     }
     if (freed) {
-        m_room.notify_one();
+        m_room.notify_all();
     }
     if (tag != nullptr) {
         *tag = itemTag;

@@ -64,6 +64,7 @@ private:
     std::condition_variable m_items;
     std::deque<SItem> m_queue;
     int m_capacity;
+    int m_roomWaiters = 0;  // producers waiting for room (under m_mutex)
     bool m_dropOldest;
     char m_name[20] = {};
 };
