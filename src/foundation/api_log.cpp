@@ -78,8 +78,9 @@ SMasks MasksOf(std::string_view field0, std::string_view field3)
 
 // Splits `line` at '|' as a field list does, masks the passwords, and joins
 // the stored fields again into `out` (`size` bytes with the NUL), cut at
-// the end of what fits: one pass, nothing allocated for the fields.
-void JoinMasked(std::string_view line, char* out, size_t size)
+// the end of what fits: one pass, nothing allocated for the fields. Returns
+// the joined length.
+size_t JoinMasked(std::string_view line, char* out, size_t size)
 {
     std::string_view fields[4];  // the first four, for the masks
     size_t count = 0;
@@ -116,6 +117,7 @@ void JoinMasked(std::string_view line, char* out, size_t size)
         start = end + 1;
     }
     out[pos] = '\0';
+    return pos;
 }
 
 }  // namespace
@@ -198,9 +200,21 @@ void CAPILog::Log(int level, const char* format, ...)
     }
     // The joined line may be longer than the formatted one (blanks for empty
     // fields, longer masks); it is cut to the longest text a record holds.
+    WriteJoined({line, std::min(static_cast<size_t>(n), sizeof(line) - 1)});
+}
+
+void CAPILog::LogText(int level, std::string_view text)
+{
+    if (!m_open.load(std::memory_order_acquire) || !IsLevelOn(level)) {
+        return;
+    }
+    WriteJoined(text.substr(0, std::min(text.size(), kMaxLine - 1)));
+}
+
+void CAPILog::WriteJoined(std::string_view line)
+{
     char joined[COVLog::kMaxData + 1];
-    JoinMasked({line, std::min(static_cast<size_t>(n), sizeof(line) - 1)}, joined, sizeof(joined));
-    m_log.WriteLine(joined, strnlen(joined, sizeof(joined) - 1));
+    m_log.WriteLine(joined, JoinMasked(line, joined, sizeof(joined)));
 }
 
 void CAPILog::SetLevel(int level)
@@ -227,7 +241,7 @@ std::string CAPILog::CurrentPath() const
 void ApiLogText(const char* text)
 {
     if (text != nullptr) {
-        g_ApiLog.Log(CAPILog::kLevelDetail, "%s", text);
+        g_ApiLog.LogText(CAPILog::kLevelDetail, text);
     }
 }
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "foundation/binary_log.h"
 #include "foundation/locks.h"
@@ -71,6 +72,10 @@ public:
 #endif
         ;
 
+    // As Log for a line that is already built: `text` cut at kMaxLine - 1
+    // characters, with no formatting pass.
+    void LogText(int level, std::string_view text);
+
     void SetLevel(int level);
     // true when a line of `level` is written: level >= the configured level.
     [[nodiscard]] bool IsLevelOn(int level) const;
@@ -89,6 +94,8 @@ public:
 
 private:
     void CloseLocked();
+    // Masks and joins a line and writes it.
+    void WriteJoined(std::string_view line);
 
     std::atomic<int> m_level{0};
     unsigned m_days = 0;

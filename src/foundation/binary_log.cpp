@@ -182,6 +182,13 @@ void COVLog::NewKey()
         m_header.key[i] = static_cast<char>(32 + bytes[i] % 90);
     }
     m_header.key[kKeyLength] = '\0';
+    MakeKeyStream();
+}
+
+void COVLog::MakeKeyStream()
+{
+    std::memset(m_keyStream, 0, sizeof(m_keyStream));
+    XorKey(m_keyStream, sizeof(m_keyStream), m_header.key, sizeof(m_header.key));
 }
 
 void COVLog::Reset()
@@ -345,6 +352,7 @@ COVLog::EHeader COVLog::ReadHeader()
         return EHeader::Foreign;
     }
     m_header = h;
+    MakeKeyStream();
     m_imageValid = false;
     return EHeader::Valid;
 }
@@ -496,7 +504,10 @@ bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
     digits(t + 15, static_cast<unsigned>(now.second), 2);
     t[17] = '\0';
     std::memcpy(m_record + kRecordOverhead, data, length);
-    XorKey(m_record + 2, total - 2, m_header.key, sizeof(m_header.key));
+    // The key runs from the type field on, as XorKey would lay it.
+    for (size_t i = 0; i < total - 2; ++i) {
+        m_record[2 + i] ^= m_keyStream[i];
+    }
 
     if (m_file.WriteAt(m_header.endOffset, m_record, total) != total) {
         // The end offset stays where it was, so the header covers whole

@@ -149,6 +149,7 @@ private:
 
     void Reset();
     void NewKey();
+    void MakeKeyStream();
     void BuildPath();
     bool OpenFile();
     void CloseFile();
@@ -184,6 +185,9 @@ private:
     // but the counters has changed since.
     unsigned char m_headerImage[kHeaderSize];
     bool m_imageValid = false;
+    // The key repeated over a whole record, so that a record is scrambled
+    // a word at a time; made again whenever the key changes.
+    unsigned char m_keyStream[kMaxRecord];
 };
 
 // Directory functions that the API log uses too: it must reserve its slot in the log's

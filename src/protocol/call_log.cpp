@@ -69,6 +69,7 @@ public:
         m_text[m_len] = '\0';
         return m_text;
     }
+    [[nodiscard]] std::string_view View() const { return {m_text, m_len}; }
 
 private:
     static constexpr size_t kRoom = CAPILog::kMaxLine - 1;
@@ -143,7 +144,7 @@ void Write(int level, F&& build)
     if (const CTraderLog::Sink sink = g_sink.load(std::memory_order_acquire)) {
         sink(level, line.Text());
     } else {
-        g_ApiLog.Log(level, "%s", line.Text());
+        g_ApiLog.LogText(level, line.View());
     }
 }
 
