@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <charconv>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -22,6 +23,25 @@ namespace {
 
 constexpr size_t kLineSize = 8192;
 constexpr int kLevel = 1;
+
+// "[connection]text" into the API log, built without a formatting pass (the
+// lines of every request, answer and push).
+void LogConnectionLine(int connection, const char* text)
+{
+    if (!g_ApiLog.IsOpen() || !g_ApiLog.IsLevelOn(kLevel)) {
+        return;
+    }
+    char line[CAPILog::kMaxLine];
+    line[0] = '[';
+    char* at = std::to_chars(line + 1, line + 16, connection).ptr;
+    *at++ = ']';
+    const size_t used = static_cast<size_t>(at - line);
+    const size_t n = text != nullptr ? strnlen(text, sizeof(line) - used) : 0;
+    if (n > 0) {
+        std::memcpy(at, text, n);
+    }
+    g_ApiLog.LogText(kLevel, {line, used + n});
+}
 
 struct SBridgeState {
     std::mutex mutex;
@@ -284,10 +304,10 @@ int TransportSendRequest(int connection, const char* request, char* answer, size
 
 int TransportSendToServer(int connection, const char* request, char* answer, size_t answerSize)
 {
-    g_ApiLog.Log(kLevel, "[%d]%s", connection, request != nullptr ? request : "");
+    LogConnectionLine(connection, request);
     const int r = TransportSendRequest(connection, request, answer, answerSize);
     if (r == 0) {
-        g_ApiLog.Log(kLevel, "[%d]%s", connection, answer);
+        LogConnectionLine(connection, answer);
     } else {
         g_ApiLog.Log(kLevel, "[%d]OVI_SendToServer_B2C error:%s\n", connection, CodeText(r).c_str());
     }
@@ -303,7 +323,7 @@ int TransportReceivePushData(int* connection, char* buffer, size_t bufferSize, i
     }
     const int from = connection != nullptr ? *connection : -1;
     if (r == 0) {
-        g_ApiLog.Log(kLevel, "[%d]%s", from, buffer != nullptr ? buffer : "");
+        LogConnectionLine(from, buffer);
     } else {
         g_ApiLog.Log(kLevel, "[%d]OVI_ReceivePushData_B2C error:%s\n", from, CodeText(r).c_str());
     }
