@@ -4,16 +4,7 @@
 
 namespace ov {
 
-namespace {
-// The flow file is written in batches anyway: its records may trail the
-// callbacks by a millisecond, which spares the return thread a wake-up per
-// record in a run of returns.
-constexpr unsigned kFlowSettleMs = 1;
-}  // namespace
-
-COVFFlowThread::COVFFlowThread(IInstanceRegistry& registry)
-    : CWorkerThread("CTraderFlowThread", registry, TQ_FLOW, kFlowSettleMs)
-{}
+COVFFlowThread::COVFFlowThread(IInstanceRegistry& registry) : CWorkerThread("CTraderFlowThread", registry, TQ_FLOW) {}
 
 void COVFFlowThread::Handle(IInstanceHost& instance, SOVFMsgField& msg)
 {

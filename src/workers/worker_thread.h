@@ -4,11 +4,6 @@
 // instance is dropped), and hand both to Handle on this thread. Messages of
 // one queue are handled one at a time, in queue order.
 //
-// A thread whose work may trail a little (the flow file's writer) can be
-// given a settle time: once it finds its queue empty it sleeps that long
-// before it waits on the queue again, so that a run of messages wakes it
-// once instead of once per message and its producers need not wake it.
-//
 // Owned by the registry, which starts the threads once and stops them at
 // unload.
 #pragma once
@@ -23,8 +18,8 @@ namespace ov {
 
 class CWorkerThread : public CThreadBase {
 public:
-    CWorkerThread(const char* name, IInstanceRegistry& registry, int queue, unsigned settleMs = 0)
-        : CThreadBase(name), m_registry(registry), m_queue(queue), m_settleMs(settleMs)
+    CWorkerThread(const char* name, IInstanceRegistry& registry, int queue)
+        : CThreadBase(name), m_registry(registry), m_queue(queue)
     {}
 
 protected:
@@ -38,7 +33,8 @@ protected:
             // Messages set aside while this queue was full come back first,
             // as far as there is room.
             m_registry.Queues().TakeBackSetAside(m_queue);
-            if (!PopNext(*queue)) {
+            m_msg = SOVFMsgField{};
+            if (!queue->Pop(&m_msg, kPopWaitMs)) {
                 continue;
             }
             InstanceRef instance = m_registry.FindByInstance(m_msg.InstanceNo);
@@ -69,24 +65,7 @@ protected:
     IInstanceRegistry& m_registry;
 
 private:
-    // The next message into m_msg (whole, or not at all).
-    bool PopNext(CMsgQueue& queue)
-    {
-        if (m_settleMs == 0 || !m_busy) {
-            m_busy = queue.Pop(&m_msg, kPopWaitMs);
-            return m_busy;
-        }
-        if (queue.Pop(&m_msg, 0)) {
-            return true;
-        }
-        m_busy = false;
-        Sleep(m_settleMs);
-        return false;
-    }
-
     const int m_queue;
-    const unsigned m_settleMs;
-    bool m_busy = false;  // a message was handled since the last settle
     SOVFMsgField m_msg{};
 };
 
