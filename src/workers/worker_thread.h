@@ -33,7 +33,7 @@ protected:
             // Messages set aside while this queue was full come back first,
             // as far as there is room.
             m_registry.Queues().TakeBackSetAside(m_queue);
-            m_msg = SOVFMsgField{};
+            // A pop writes the whole message, or nothing when it fails.
             if (!queue->Pop(&m_msg, kPopWaitMs)) {
                 continue;
             }
