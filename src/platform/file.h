@@ -62,7 +62,9 @@ public:
     // Maps the file's first `size` bytes, which it must already hold (they
     // are not added to it), for WriteAt above. False when the system cannot
     // map the file; writes then go on as system calls. Truncate and Close end
-    // the mapping.
+    // the mapping. On POSIX systems another process that cuts the file below
+    // the mapped bytes makes the next store into them fault (Windows refuses
+    // to cut a mapped file): map only a file that nobody else cuts.
     bool MapHead(size_t size);
     bool Seek(int64_t offset, EWhence whence);
     [[nodiscard]] std::optional<int64_t> Tell() const;
