@@ -402,7 +402,8 @@ bool COVLog::WriteCounters()
     const size_t keyLength = strnlen(m_header.key, sizeof(m_header.key));
     if (keyLength > 0) {
         for (size_t i = 0; i < kCount; ++i) {
-            c[i] = static_cast<unsigned char>(c[i] ^ static_cast<unsigned char>(m_header.key[(kFirst + i) % keyLength]));
+            c[i] =
+                static_cast<unsigned char>(c[i] ^ static_cast<unsigned char>(m_header.key[(kFirst + i) % keyLength]));
         }
     }
     m_imageValid = m_file.WriteAt(kFirst, c, kCount) == kCount;

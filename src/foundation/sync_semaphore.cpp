@@ -102,7 +102,9 @@ int CSyncSemaphore::Post()
     if (m_waiters.load() > 0) {
         // Taking the mutex waits out a waiter between its look at the count
         // and its parking.
-        { std::lock_guard<std::mutex> lock(m_mutex); }
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+        }
         m_cond.notify_one();
     }
     return 0;

@@ -87,7 +87,7 @@ private:
 
     intptr_t m_handle = -1;
     std::string m_path;
-    void* m_head = nullptr;    // the mapped first bytes, or nullptr
+    void* m_head = nullptr;  // the mapped first bytes, or nullptr
     size_t m_headSize = 0;
     intptr_t m_headMapping = 0;  // the mapping object where the system has one
 };

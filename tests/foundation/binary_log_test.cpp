@@ -461,8 +461,8 @@ TEST_F(BinaryLog, AFailedOperationLosesAtMostItsOwnRecord)
                     // The first day formats and flushes; the second writes
                     // lines with their counters, as the API log does.
                     for (const auto& line : day == 0 ? firstDay : secondDay) {
-                        const bool ok = day == 0 ? log.WriteText("%s", line.c_str())
-                                                 : log.WriteLine(line.data(), line.size());
+                        const bool ok =
+                            day == 0 ? log.WriteText("%s", line.c_str()) : log.WriteLine(line.data(), line.size());
                         if (ok) {
                             EXPECT_TRUE(opened) << "wrote without an open log";
                             written[day].push_back(line);

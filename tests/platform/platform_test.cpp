@@ -115,9 +115,9 @@ TEST_F(PlatformTest, WritesIntoTheMappedHeadReachTheFile)
         ASSERT_EQ(f.Write("0123456789", 10), 10u);
         EXPECT_FALSE(f.MapHead(11)) << "more than the file holds";
         EXPECT_EQ(f.MapHead(8), !refused);
-        EXPECT_EQ(f.WriteAt(2, "ab", 2), 2u);     // within the head
-        EXPECT_EQ(f.WriteAt(6, "cdef", 4), 4u);   // across its end
-        EXPECT_EQ(f.WriteAt(10, "XYZ", 3), 3u);   // past the file's end: it grows
+        EXPECT_EQ(f.WriteAt(2, "ab", 2), 2u);    // within the head
+        EXPECT_EQ(f.WriteAt(6, "cdef", 4), 4u);  // across its end
+        EXPECT_EQ(f.WriteAt(10, "XYZ", 3), 3u);  // past the file's end: it grows
         EXPECT_EQ(Contents(path), "01ab45cdefXYZ");
         EXPECT_EQ(f.Size().value_or(-1), 13) << "the mapping adds nothing to the file";
         ASSERT_TRUE(f.Sync());

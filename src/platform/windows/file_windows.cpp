@@ -197,7 +197,8 @@ bool CFile::MapSystem(size_t size)
     if (Injected(EIoOp::Map, m_path)) {
         return false;
     }
-    HANDLE mapping = ::CreateFileMappingA(Handle(m_handle), nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size), nullptr);
+    HANDLE mapping =
+        ::CreateFileMappingA(Handle(m_handle), nullptr, PAGE_READWRITE, 0, static_cast<DWORD>(size), nullptr);
     if (mapping == nullptr) {
         return false;
     }
