@@ -103,21 +103,7 @@ namespace {
 // file and the gateway.
 bool PrivateReturn(int code)
 {
-    switch (code) {
-    case Push::Order:
-    case Push::OrderAction:
-    case Push::Trade:
-    case Push::CombOrder:
-    case Push::CombOrderAction:
-    case Push::ExecOrder:
-    case Push::ExecOrderAction:
-    case Push::Quote:
-    case Push::QuoteAction:
-    case Push::MatchOrder:
-        return true;
-    default:
-        return false;
-    }
+    return FilterClassOf(code) == EFilterClass::Private;
 }
 
 }  // namespace
