@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/wait_word.h"
+
 namespace ov {
 
 namespace {
@@ -26,11 +28,9 @@ bool CSyncSemaphore::IsValid() const
 
 void CSyncSemaphore::Close()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_valid.store(false);
-    }
-    m_cond.notify_all();
+    m_valid.store(false);
+    m_wakes.fetch_add(1);
+    ovplat::WakeAllOnWord(m_wakes);
 }
 
 bool CSyncSemaphore::TryTake()
@@ -44,21 +44,42 @@ bool CSyncSemaphore::TryTake()
     return false;
 }
 
-// A waiter counts itself in before it looks at the count under the mutex,
-// and Post adds the count before it looks for waiters (both sequentially
-// consistent): either the waiter sees the count or Post sees the waiter, and
-// then wakes it through the mutex, so no post is missed.
-template <typename Wake>
-int CSyncSemaphore::WaitSlowly(Wake wait)
+// A waiter counts itself in and reads the wake word before it looks at the
+// count; Post adds the count before it looks for waiters, and moves the word
+// before it wakes one (all sequentially consistent). So either the waiter
+// sees the count, or Post sees the waiter and moves the word after the
+// waiter read it, and the waiter's park returns at once or is woken. Close
+// moves the word after it clears the valid flag, to the same effect.
+int CSyncSemaphore::WaitSlowly(int ms)
 {
-    std::unique_lock<std::mutex> lock(m_mutex);
-    m_waiters.fetch_add(1);
-    const bool taken = wait(lock, [this] { return !m_valid.load() || TryTake(); });
-    m_waiters.fetch_sub(1);
-    if (!m_valid.load()) {
-        return 3;
+    const bool forever = ms < 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
+    for (;;) {
+        m_waiters.fetch_add(1);
+        const uint32_t seen = m_wakes.load();
+        int result = -1;
+        int left = -1;
+        if (!m_valid.load()) {
+            result = 3;
+        } else if (TryTake()) {
+            result = 0;
+        } else if (!forever) {
+            const auto now = std::chrono::steady_clock::now();
+            if (now >= deadline) {
+                result = 1;
+            } else {
+                // Rounded up, so that the last look comes after the deadline.
+                left = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count());
+            }
+        }
+        if (result < 0) {
+            ovplat::WaitOnWord(m_wakes, seen, left);
+        }
+        m_waiters.fetch_sub(1);
+        if (result >= 0) {
+            return result;
+        }
     }
-    return taken ? 0 : 1;
 }
 
 int CSyncSemaphore::Wait()
@@ -69,10 +90,7 @@ int CSyncSemaphore::Wait()
     if (TryTake()) {
         return 0;
     }
-    return WaitSlowly([this](std::unique_lock<std::mutex>& lock, auto ready) {
-        m_cond.wait(lock, ready);
-        return true;
-    });
+    return WaitSlowly(-1);
 }
 
 int CSyncSemaphore::TimedWait(int ms)
@@ -83,12 +101,10 @@ int CSyncSemaphore::TimedWait(int ms)
     if (TryTake()) {
         return 0;
     }
-    return WaitSlowly([this, ms](std::unique_lock<std::mutex>& lock, auto ready) {
-        return m_cond.wait_for(lock, std::chrono::milliseconds(ms), ready);
-    });
+    return WaitSlowly(ms);
 }
 
-int CSyncSemaphore::Post()
+int CSyncSemaphore::Post(int wakeAt)
 {
     if (!m_valid.load()) {
         return 2;
@@ -99,15 +115,18 @@ int CSyncSemaphore::Post()
             return 1;
         }
     } while (!m_count.compare_exchange_weak(count, count + 1));
-    if (m_waiters.load() > 0) {
-        // Taking the mutex waits out a waiter between its look at the count
-        // and its parking.
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-        }
-        m_cond.notify_one();
+    if (count + 1 >= wakeAt) {
+        WakeWaiter();
     }
     return 0;
+}
+
+void CSyncSemaphore::WakeWaiter()
+{
+    if (m_waiters.load() > 0 && m_count.load() > 0) {
+        m_wakes.fetch_add(1);
+        ovplat::WakeOneOnWord(m_wakes);
+    }
 }
 
 }  // namespace ov

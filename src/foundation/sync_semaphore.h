@@ -2,19 +2,22 @@
 //
 //   Wait()        0 a count was taken; 3 no semaphore
 //   TimedWait(ms) 0 a count was taken; 1 none came within ms; 3 no semaphore or ms < 0
-//   Post()        0 a count was added; 1 already at the maximum; 2 no semaphore
+//   Post(wakeAt)  0 a count was added; 1 already at the maximum; 2 no semaphore
+//
+// A post wakes a parked waiter once the count it leaves is at least wakeAt
+// (1, the default: at once); WakeWaiter wakes one for a count left waiting.
 //
 // Any thread may call any operation. Close() makes every later call fail as
 // if the semaphore had never been made, and wakes whoever waits.
 //
 // The count lives in an atomic: a wait that finds a count, and a post that
-// finds nobody waiting, touch no lock and make no system call. Only a thread
-// that must wait takes the mutex and parks on the condition variable.
+// finds nobody waiting, touch no lock and make no system call. A thread that
+// must wait parks on a word of its own (the system's futex or its like), and
+// a post that finds one parked wakes it with one call.
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
+#include <cstdint>
 #include <string>
 
 namespace ov {
@@ -32,22 +35,21 @@ public:
     void Close();
     int Wait();
     int TimedWait(int ms);
-    int Post();
+    int Post(int wakeAt = 1);
+    void WakeWaiter();
     [[nodiscard]] int MaximumCount() const { return m_maximum; }
 
 private:
     bool TryTake();
-    // Parks (through `wait`) until a count is taken, the semaphore closes or
-    // the wait gives up.
-    template <typename Wake>
-    int WaitSlowly(Wake wait);
+    // Parks until a count is taken (0), the semaphore closes (3) or `ms`
+    // pass (1; negative: no limit).
+    int WaitSlowly(int ms);
 
-    std::mutex m_mutex;  // only for parking
-    std::condition_variable m_cond;
     std::string m_name;
     int m_maximum;
     std::atomic<int> m_count;
-    std::atomic<int> m_waiters{0};  // threads parked or about to park
+    std::atomic<int> m_waiters{0};     // threads parked or about to park
+    std::atomic<uint32_t> m_wakes{0};  // the word they park on, moved by every wake-up
     std::atomic<bool> m_valid{true};
 };
 

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "foundation/text_util.h"
+#include "platform/wait_word.h"
 #include "transport/transport_log.h"
 
 namespace ov::transport {
 namespace {
 
-// Exit events cannot wake our condition variables, so a wait looks at them
-// at least this often. Data arrival wakes a waiter at once.
+// Exit events cannot wake our waits, so a wait looks at them at least this
+// often. Data arrival wakes a waiter at once.
 constexpr auto kExitPoll = std::chrono::milliseconds(20);
 
 int ExitCode(const CManualEvent* exit1, const CManualEvent* exit2)
@@ -39,9 +40,21 @@ CCmdQueue::CCmdQueue(const char* name, int capacity)
     safe_strncpy(m_name, name, sizeof(m_name) - 1);
 }
 
+bool CCmdQueue::Announce(SWaiters& waiters)
+{
+    if (waiters.count == 0) {
+        return false;
+    }
+    waiters.word.fetch_add(1);
+    return true;
+}
+
+// The word is read under the lock, before the lock is let go; whoever changes
+// the queue next moves it under the lock. So a change made after our look
+// either ends the park at once or wakes it.
 template <typename Pred>
-int CCmdQueue::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cond, Pred pred,
-                       const CManualEvent* exit1, const CManualEvent* exit2, int timeoutMs)
+int CCmdQueue::WaitFor(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pred pred, const CManualEvent* exit1,
+                       const CManualEvent* exit2, int timeoutMs)
 {
     const bool forever = timeoutMs < 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : timeoutMs);
@@ -58,7 +71,12 @@ int CCmdQueue::WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variab
             slice = std::min(slice, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now) +
                                         std::chrono::milliseconds(1));
         }
-        cond.wait_for(lock, slice);
+        const uint32_t seen = waiters.word.load();
+        ++waiters.count;
+        lock.unlock();
+        ovplat::WaitOnWord(waiters.word, seen, static_cast<int>(slice.count()));
+        lock.lock();
+        --waiters.count;
     }
     return 0;
 }
@@ -77,6 +95,7 @@ int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEve
         item.bytes.assign(static_cast<const char*>(data), static_cast<size_t>(length));
     }
     bool dropped = false;
+    bool wake = false;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         if (m_dropOldest) {
@@ -85,21 +104,22 @@ int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEve
                 dropped = true;
             }
         } else if (static_cast<int>(m_queue.size()) >= m_capacity) {
-            ++m_roomWaiters;
             const int r = WaitFor(
                 lock, m_room, [this] { return static_cast<int>(m_queue.size()) < m_capacity; }, exit1, exit2,
                 timeoutMs);
-            --m_roomWaiters;
             if (r != 0) {
                 return r;
             }
         }
         m_queue.push_back(std::move(item));
+        wake = Announce(m_items);
     }
     if (dropped) {
         LogPrintf(0, "Queue[%s] deleted a element.", m_name);
     }
-    m_items.notify_one();
+    if (wake) {
+        ovplat::WakeOneOnWord(m_items.word);
+    }
     return 0;
 }
 
@@ -128,14 +148,14 @@ int CCmdQueue::Take(uint32_t* tag, char* buffer, size_t bufferSize, int* length,
             // A producer that waits for room is woken once half the queue
             // is free, not for every slot: it then pushes a run of items
             // instead of sleeping again after each one.
-            freed = m_roomWaiters > 0 && static_cast<int>(m_queue.size()) <= m_capacity / 2;
+            freed = static_cast<int>(m_queue.size()) <= m_capacity / 2 && Announce(m_room);
         } else {
             bytes = head.bytes.substr(0, nul);
             head.bytes.erase(0, nul + 1);
         }
     }
     if (freed) {
-        m_room.notify_all();
+        ovplat::WakeAllOnWord(m_room.word);
     }
     if (tag != nullptr) {
         *tag = itemTag;
@@ -170,11 +190,15 @@ int CCmdQueue::PopOne(uint32_t* tag, char* buffer, size_t bufferSize, int* lengt
 
 void CCmdQueue::Clear()
 {
+    bool freed = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
+        freed = Announce(m_room);
     }
-    m_room.notify_all();
+    if (freed) {
+        ovplat::WakeAllOnWord(m_room.word);
+    }
 }
 
 int CCmdQueue::GetCount() const

@@ -11,7 +11,7 @@
 // Any number of threads may push and pop at once.
 #pragma once
 
-#include <condition_variable>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -52,19 +52,29 @@ private:
         uint32_t tag = 0;
         std::string bytes;
     };
-    // Waits under the lock until pred() holds; 0, -1000, -1001 or -2.
+    // What a side of the queue parks on: a word that moves at each wake-up,
+    // and the number of threads parked on it (under m_mutex).
+    struct SWaiters {
+        std::atomic<uint32_t> word{0};
+        int count = 0;
+    };
+    // Waits under the lock until pred() holds; 0, -1000, -1001 or -2. The
+    // lock is let go while the thread is parked.
     template <typename Pred>
-    int WaitFor(std::unique_lock<std::mutex>& lock, std::condition_variable& cond, Pred pred, const CManualEvent* exit1,
+    int WaitFor(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pred pred, const CManualEvent* exit1,
                 const CManualEvent* exit2, int timeoutMs);
+    // Called under the lock: moves the word if anybody is parked on it, so
+    // that a thread about to park does not; true when a wake is due, to be
+    // made after the lock is let go.
+    static bool Announce(SWaiters& waiters);
     int Take(uint32_t* tag, char* buffer, size_t bufferSize, int* length, const CManualEvent* exit1,
              const CManualEvent* exit2, int timeoutMs, bool firstMessageOnly);
 
     mutable std::mutex m_mutex;
-    std::condition_variable m_room;
-    std::condition_variable m_items;
+    SWaiters m_room;   // producers waiting for room
+    SWaiters m_items;  // consumers waiting for an item
     std::deque<SItem> m_queue;
     int m_capacity;
-    int m_roomWaiters = 0;  // producers waiting for room (under m_mutex)
     bool m_dropOldest;
     char m_name[20] = {};
 };

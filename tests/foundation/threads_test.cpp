@@ -103,6 +103,30 @@ TEST(SyncSemaphore, CloseWakesAWaiter)
     EXPECT_EQ(result.load(), 3);
 }
 
+// A post with wakeAt above 1 may leave a parked waiter asleep, but does not
+// lose it: the post that brings the count to wakeAt wakes it, and so does
+// WakeWaiter. The waits have no limit, so a wake-up that never comes hangs.
+TEST(SyncSemaphore, ABatchedPostWakesItsWaiterAtTheBatchOrOnRequest)
+{
+    CSyncSemaphore sem(nullptr, 0, 100);
+    for (const bool request : {false, true}) {
+        std::atomic<int> result{-1};
+        std::thread waiter([&] { result = sem.Wait(); });
+        CThreadBase::Sleep(20);  // parked by now, most likely
+        EXPECT_EQ(sem.Post(3), 0);
+        if (request) {
+            sem.WakeWaiter();
+        } else {
+            EXPECT_EQ(sem.Post(3), 0);
+            EXPECT_EQ(sem.Post(3), 0);
+        }
+        waiter.join();
+        EXPECT_EQ(result.load(), 0);
+        while (sem.TimedWait(0) == 0) {
+        }
+    }
+}
+
 // Producers that post into a small semaphore (waiting out a full one) and
 // consumers that take, waiting or with short time-outs, so that posts meet
 // parking, timing-out and fast-path waiters: every count is taken once and nobody is

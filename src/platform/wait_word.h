@@ -1,0 +1,21 @@
+// Parking a thread on a 32-bit word with the system's own primitive (a futex
+// on Linux, WaitOnAddress on Windows). There is no mutex to take again on
+// waking, so a hand-off costs one system call on each side.
+//
+// The word is the caller's; any thread may wait on it or wake it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace ovplat {
+
+// Sleeps while `word` holds `expected`, at most `timeoutMs` (negative: no
+// limit). It may also return for no reason, so the caller looks again at
+// what it waits for; false only when the time ran out.
+bool WaitOnWord(std::atomic<uint32_t>& word, uint32_t expected, int timeoutMs);
+// Wakes one thread, or every thread, sleeping on `word`.
+void WakeOneOnWord(std::atomic<uint32_t>& word);
+void WakeAllOnWord(std::atomic<uint32_t>& word);
+
+}  // namespace ovplat
