@@ -151,6 +151,11 @@ void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
     } else {
         CTraderLog::Message_Log("Release: a callback still runs; its record may be missing from the flow file");
     }
+    // Records the dispatch queued without waking the flow thread (Release
+    // may come from a callback, before the return thread's queue runs dry).
+    if (m_pQueues != nullptr) {
+        m_pQueues->WakeConsumer(TQ_FLOW);
+    }
     while (m_nFlowQueued.load() > 0 && std::chrono::steady_clock::now() < deadline) {
         CThreadBase::Sleep(1);
     }

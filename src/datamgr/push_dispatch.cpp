@@ -195,8 +195,10 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
         // The flow thread only writes, so the wait for room ends; should
         // Release stop waiting for the flow meanwhile, this record is
         // written here.
+        // The flow thread is woken once a batch of records waits or when
+        // the return queue runs dry, not for every record of a burst.
         m_nFlowQueued.fetch_add(1);
-        if (!m_pQueues->Deliver(TQ_FLOW, msg, m_bFlowFinished)) {
+        if (!m_pQueues->DeliverBatched(TQ_FLOW, msg, m_bFlowFinished)) {
             m_nFlowQueued.fetch_sub(1);
             if (m_bFlowFinished.load()) {
                 WriteFlowRecord(msg);

@@ -105,7 +105,10 @@ public:
     {}
 
     // Waits up to timeoutMs for room; false when none came or a semaphore failed.
-    bool Push(const T* element, int timeoutMs)
+    // `wakeAt` above 1 leaves a consumer parked on an empty queue asleep
+    // until that many items wait, or until WakeConsumer: a producer with a
+    // stream of items wakes it once a batch rather than once an item.
+    bool Push(const T* element, int timeoutMs, int wakeAt = 1)
     {
         if (element == nullptr || m_free.TimedWait(timeoutMs) != 0) {
             return false;
@@ -113,8 +116,10 @@ public:
         if (!this->Put(*element)) {
             return false;
         }
-        return m_items.Post() == 0;
+        return m_items.Post(wakeAt) == 0;
     }
+
+    void WakeConsumer() { m_items.WakeWaiter(); }
 
     // Waits up to timeoutMs for an element; on false *out is unchanged.
     bool Pop(T* out, int timeoutMs)

@@ -25,6 +25,7 @@ inline constexpr int kPushWaitMs = 3000;
 inline constexpr int kShortPushWaitMs = 100;
 inline constexpr int kPopWaitMs = 100;
 inline constexpr int kDeliverSliceMs = 100;
+inline constexpr int kBatchWake = 32;
 
 class CTraderQueues {
 public:
@@ -57,15 +58,32 @@ public:
         return DeliverUntil(queue, msg, [&giveUp] { return giveUp.load(); });
     }
 
-    // The same, giving up once giveUp() is true; it is asked between waits.
+    // Deliver for a producer that hands over a stream: a consumer parked on
+    // the empty queue is woken once kBatchWake messages wait, or when the
+    // producer, out of work, calls WakeConsumer; it also looks by itself at
+    // the end of each 100 ms pop.
+    bool DeliverBatched(int queue, const SOVFMsgField& msg, const std::atomic<bool>& giveUp) const
+    {
+        return DeliverUntil(
+            queue, msg, [&giveUp] { return giveUp.load(); }, kBatchWake);
+    }
+
+    void WakeConsumer(int queue) const
+    {
+        if (CMsgQueue* q = Get(queue)) {
+            q->WakeConsumer();
+        }
+    }
+
+    // As Deliver, giving up once giveUp() is true; it is asked between waits.
     template <typename GiveUp>
-    bool DeliverUntil(int queue, const SOVFMsgField& msg, GiveUp&& giveUp) const
+    bool DeliverUntil(int queue, const SOVFMsgField& msg, GiveUp&& giveUp, int wakeAt = 1) const
     {
         CMsgQueue* q = Get(queue);
         if (q == nullptr) {
             return false;
         }
-        while (!q->Push(&msg, kDeliverSliceMs)) {
+        while (!q->Push(&msg, kDeliverSliceMs, wakeAt)) {
             if (giveUp() || m_stopping.load()) {
                 return false;
             }

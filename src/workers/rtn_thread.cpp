@@ -11,4 +11,9 @@ void CTraderRtnThread::Handle(IInstanceHost& instance, SOVFMsgField& msg)
     instance.DataMgr().DispatchRtn(msg);
 }
 
+void CTraderRtnThread::BeforeWait()
+{
+    m_registry.Queues().WakeConsumer(TQ_FLOW);
+}
+
 }  // namespace ov

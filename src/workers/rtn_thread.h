@@ -17,6 +17,9 @@ public:
 
 protected:
     void Handle(IInstanceHost& instance, SOVFMsgField& msg) override;
+    // The flow records that the dispatch queued without waking the flow
+    // thread are written now that no return waits.
+    void BeforeWait() override;
 };
 
 }  // namespace ov

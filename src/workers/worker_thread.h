@@ -1,5 +1,6 @@
 // CWorkerThread: the common loop of the library's worker threads. Until its
-// stop request: pop one message from its queue (waiting at most 100 ms),
+// stop request: pop one message from its queue (when it is empty, call
+// BeforeWait and then wait at most 100 ms),
 // borrow the message's instance from the registry (a message of a released
 // instance is dropped), and hand both to Handle on this thread. Messages of
 // one queue are handled one at a time, in queue order.
@@ -34,8 +35,11 @@ protected:
             // as far as there is room.
             m_registry.Queues().TakeBackSetAside(m_queue);
             // A pop writes the whole message, or nothing when it fails.
-            if (!queue->Pop(&m_msg, kPopWaitMs)) {
-                continue;
+            if (!queue->Pop(&m_msg, 0)) {
+                BeforeWait();
+                if (!queue->Pop(&m_msg, kPopWaitMs)) {
+                    continue;
+                }
             }
             InstanceRef instance = m_registry.FindByInstance(m_msg.InstanceNo);
             if (!instance) {
@@ -55,6 +59,8 @@ protected:
     // exception that leaves it (an application's callback threw) is logged
     // and the thread goes on with the next message.
     virtual void Handle(IInstanceHost& instance, SOVFMsgField& msg) = 0;
+    // Runs when the queue is found empty, before the thread waits on it.
+    virtual void BeforeWait() {}
 
     void LogException(const char* what) const
     {
