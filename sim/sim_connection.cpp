@@ -16,6 +16,8 @@ namespace ot = ov::transport;
 constexpr size_t kInCapacity = ot::kHeadSize + ot::kMaxStoredLen + 24;
 // Under protocol 0 each read is one message, as the client's reads are.
 constexpr size_t kTextRead = 8192;
+// Frames due at once go out together, up to this many bytes a send.
+constexpr size_t kJoinedBytes = 64 * 1024;
 
 bool Accepted(uint8_t frameType)
 {
@@ -190,7 +192,16 @@ CSimConnection::EStatus CSimConnection::Flush(Clock::time_point now, std::string
         active.pieceLeft -= static_cast<size_t>(n);
         if (active.offset == active.bytes.size()) {
             m_loggedIn = m_loggedIn || active.completesLogin;
+            const bool close = active.closeAfter;
+            std::string failure = std::move(active.failAfter);
             m_active.reset();
+            if (close) {
+                return EStatus::Closed;
+            }
+            if (!failure.empty()) {
+                why = std::move(failure);
+                return EStatus::Failed;
+            }
         } else if (active.pieceLeft == 0) {
             active.pieceLeft = active.pieceBytes;
             active.nextPiece = now + active.pieceGap;
@@ -229,8 +240,40 @@ bool CSimConnection::StartNext(Clock::time_point now, std::string& why, bool& cl
     active.pieceGap = item.pieceGap;
     active.nextPiece = now;
     active.completesLogin = item.completesLogin;
+    if (item.pieceBytes == 0 && Framed()) {
+        JoinDueFrames(now, active);
+    }
     m_active = std::move(active);
     return true;
+}
+
+// A burst of frames goes out in a few large sends, as a gateway's socket
+// carries them, so that the simulated side is not what limits the client's
+// rate. A frame sent in pieces, and a Close, wait their own turn.
+void CSimConnection::JoinDueFrames(Clock::time_point now, SActive& active)
+{
+    while (active.bytes.size() < kJoinedBytes && !m_queued.empty() && m_queued.begin()->first <= now) {
+        const SOutbound& peek = m_queued.begin()->second;
+        if (peek.kind == SOutbound::EKind::Close || peek.pieceBytes > 0) {
+            return;
+        }
+        SOutbound item = std::move(m_queued.begin()->second);
+        m_queued.erase(m_queued.begin());
+        if (item.kind == SOutbound::EKind::Frame && m_sendCut && m_sendCut(item)) {
+            active.closeAfter = true;
+            return;
+        }
+        std::vector<uint8_t> bytes;
+        std::string why;
+        if (!Encode(item, bytes, why)) {
+            active.failAfter = why.empty() ? std::string("cannot encode a frame") : std::move(why);
+            return;
+        }
+        active.bytes.insert(active.bytes.end(), bytes.begin(), bytes.end());
+        active.pieceBytes = active.bytes.size();
+        active.pieceLeft = active.pieceBytes;
+        active.completesLogin = active.completesLogin || item.completesLogin;
+    }
 }
 
 bool CSimConnection::Encode(const SOutbound& item, std::vector<uint8_t>& bytes, std::string& why)

@@ -110,10 +110,15 @@ private:
         size_t pieceLeft = 0;
         Clock::time_point nextPiece{};
         bool completesLogin = false;
+        // What comes once these bytes are out: the connection closes (a
+        // send cut fell on a frame joined to them) or fails with this text.
+        bool closeAfter = false;
+        std::string failAfter;
     };
 
     bool TakeFrames(std::vector<SInbound>& out, std::string& why);
     bool StartNext(Clock::time_point now, std::string& why, bool& close);
+    void JoinDueFrames(Clock::time_point now, SActive& active);
     bool Encode(const SOutbound& item, std::vector<uint8_t>& bytes, std::string& why);
 
     int m_index;
