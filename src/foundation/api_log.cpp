@@ -96,25 +96,54 @@ size_t JoinMasked(std::string_view line, char* out, size_t size)
     }
     const SMasks masks = MasksOf(fields[0], count > 3 ? fields[3] : std::string_view(" "));
 
+    // One pass over the characters: for a line of some sixty short fields
+    // this is about a third of what a look-up and a copy per field cost.
+    const size_t room = size - 1;
     size_t pos = 0;
-    const auto append = [&](std::string_view text) {
-        const size_t n = std::min(text.size(), size - 1 - pos);
+    const auto put = [&](std::string_view text) {
+        const size_t n = std::min(text.size(), room - pos);
         std::memcpy(out + pos, text.data(), n);
         pos += n;
-        return n == text.size();
     };
-    size_t start = 0;
+    const char* p = line.data();
+    const char* const end = p + line.size();
     for (size_t index = 0;; ++index) {
-        const size_t end = line.find('|', start);
-        const bool last = end == std::string_view::npos;
-        std::string_view field = StoredField(line.substr(start, last ? std::string_view::npos : end - start), last);
-        if ((index == 7 && masks.field7) || (index == 8 && masks.field8)) {
-            field = kMasked;
+        const bool masked = (index == 7 && masks.field7) || (index == 8 && masks.field8);
+        const char* const start = p;
+        if (masked) {
+            p = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(end - p)));
+            p = p != nullptr ? p : end;
+            put(kMasked);
+        } else {
+            const size_t most =
+                std::min({static_cast<size_t>(end - p), static_cast<size_t>(CSList::kMaxField), room - pos});
+            const char* const stop = p + most;
+            char* to = out + pos;
+            while (p != stop && *p != '|') {
+                *to++ = *p++;
+            }
+            pos = static_cast<size_t>(to - out);
+            if (p != end && *p != '|' && pos < room) {
+                // Cut at kMaxField, unless this is the last field, which
+                // may be longer.
+                const auto* bar = static_cast<const char*>(std::memchr(p, '|', static_cast<size_t>(end - p)));
+                if (bar != nullptr) {
+                    p = bar;
+                } else {
+                    const size_t rest = static_cast<size_t>(end - p);
+                    const size_t whole = static_cast<size_t>(CSList::kMaxLastField - CSList::kMaxField);
+                    put({p, std::min(rest, whole)});
+                    p = end;
+                }
+            } else if (p == start) {
+                put(" ");
+            }
         }
-        if ((index > 0 && !append("|")) || !append(field) || last) {
+        if (pos >= room || p == end) {
             break;
         }
-        start = end + 1;
+        out[pos++] = '|';  // *p is the separator
+        ++p;
     }
     out[pos] = '\0';
     return pos;

@@ -26,10 +26,9 @@ bool Append(char* out, size_t size, size_t& pos, const char* text, size_t length
 
 }  // namespace
 
-CSList::CSList()
-{
-    std::memset(m_slots, 0, sizeof(m_slots));
-}
+// The slots are not cleared: a field's slot is written, with its NUL, when
+// the field is added, and nothing reads a slot at or beyond the count.
+CSList::CSList() = default;
 
 CSList::~CSList()
 {
@@ -89,7 +88,7 @@ bool CSList::AddText(const char* text, size_t length)
         if (m_count < kSlotCount) {
             StoreInSlot(m_count, text, length);
         } else {
-            m_overflow.emplace_back(text, length);
+            m_overflow.push_back(std::make_unique<std::string>(text, length));
         }
     } catch (const std::bad_alloc&) {
         return false;
@@ -125,7 +124,7 @@ void CSList::SetAt(int index, const char* text)
         if (index < kSlotCount) {
             StoreInSlot(index, text, std::strlen(text));
         } else {
-            m_overflow[static_cast<size_t>(index - kSlotCount)].assign(text);
+            m_overflow[static_cast<size_t>(index - kSlotCount)]->assign(text);
         }
     } catch (const std::bad_alloc&) {
         // The field keeps its old text (a slot field was already emptied).
@@ -137,7 +136,7 @@ const char* CSList::FieldText(int index) const
     if (index < kSlotCount) {
         return m_copies[index] ? m_copies[index].get() : m_slots[index];
     }
-    return m_overflow[static_cast<size_t>(index - kSlotCount)].c_str();
+    return m_overflow[static_cast<size_t>(index - kSlotCount)]->c_str();
 }
 
 char* CSList::GetAt(int index)
@@ -153,7 +152,7 @@ char* CSList::GetAt(int index)
     if (index < kSlotCount) {
         return m_copies[index] ? m_copies[index].get() : m_slots[index];
     }
-    return m_overflow[static_cast<size_t>(index - kSlotCount)].data();
+    return m_overflow[static_cast<size_t>(index - kSlotCount)]->data();
 }
 
 void CSList::GetBuff(char* buffer, size_t size, bool trim) const

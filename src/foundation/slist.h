@@ -17,9 +17,9 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ov {
 
@@ -83,8 +83,9 @@ private:
 
     char m_slots[kSlotCount][kSlotTextSize];
     std::unique_ptr<char[]> m_copies[kSlotCount];  // long fields among the first 100
-    std::deque<std::string> m_overflow;            // fields 100 and later; a deque keeps
-                                                   // their texts in place as it grows
+    // Fields 100 and later, each text in a block of its own so that it stays
+    // in place as the list grows; empty (and unallocated) for short lines.
+    std::vector<std::unique_ptr<std::string>> m_overflow;
     int m_count = 0;
 };
 

@@ -126,6 +126,8 @@ TEST_F(ApiLog, LongLinesAreKeptUpToTheRecordLimit)
         {nineThousand, nineThousand},
         {twelveThousand, twelveThousand.substr(0, limit)},
         {"a|" + std::string(5000, 'x') + "|b", "a|" + std::string(4096, 'x') + "|b"},
+        {"a||" + std::string(4096, 'x') + "|b|", "a| |" + std::string(4096, 'x') + "|b| "},
+        {"a|b|" + std::string(6000, 'y'), "a|b|" + std::string(6000, 'y')},  // the last field may be longer
         {atLimit, ("R|1|2|1|b|p|u|********|" + std::string(limit, 'f')).substr(0, limit)},
     };
     CAPILog log;
