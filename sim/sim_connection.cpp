@@ -50,15 +50,22 @@ CSimConnection::EStatus CSimConnection::Read(std::vector<SInbound>& out, std::st
             if (n > 0) {
                 text.resize(static_cast<size_t>(n));
                 out.push_back({ot::FrameType::Data, {}, std::move(text)});
+                if (static_cast<size_t>(n) < kTextRead) {
+                    return EStatus::Open;  // drained for now: the next poll says when more comes
+                }
                 continue;
             }
         } else {
             // Never full: whatever stays pending is less than one frame.
-            n = m_socket.Recv(m_in.data() + m_inUsed, m_in.size() - m_inUsed);
+            const size_t room = m_in.size() - m_inUsed;
+            n = m_socket.Recv(m_in.data() + m_inUsed, room);
             if (n > 0) {
                 m_inUsed += static_cast<size_t>(n);
                 if (!TakeFrames(out, why)) {
                     return EStatus::Failed;
+                }
+                if (static_cast<size_t>(n) < room) {
+                    return EStatus::Open;
                 }
                 continue;
             }

@@ -75,8 +75,8 @@ public:
     [[nodiscard]] bool Framed() const { return m_codec.Framed(); }
     [[nodiscard]] bool LoggedIn() const { return m_loggedIn; }
 
-    // Reads everything the socket holds and appends each complete unit to
-    // `out`. Closed: the peer ended the stream; Failed: a read error or a
+    // Reads what the socket holds (until a read comes back short: the poll
+    // reports what arrives later) and appends each complete unit to `out`. Closed: the peer ended the stream; Failed: a read error or a
     // frame that fails the checks, with the reason in `why`. Units decoded
     // before the end are still appended.
     EStatus Read(std::vector<SInbound>& out, std::string& why);
