@@ -104,9 +104,8 @@ bool ValidConnection(int connection)
 std::string WithMac(CSList& fields)
 {
     fields.SetAt(1, OVI_HostMacText());
-    std::string out(kLineSize, '\0');
-    fields.GetBuff(out.data(), out.size(), false);
-    out.resize(std::strlen(out.c_str()));
+    char out[kLineSize];
+    fields.GetBuff(out, sizeof out, false);
     return out;
 }
 
@@ -119,9 +118,8 @@ std::string MaskToken(const char* answer)
     if (fields.GetCount() > 39) {
         fields.SetAt(39, "********");
     }
-    std::string out(kLineSize, '\0');
-    fields.GetBuff(out.data(), out.size(), false);
-    out.resize(std::strlen(out.c_str()));
+    char out[kLineSize];
+    fields.GetBuff(out, sizeof out, false);
     return out;
 }
 

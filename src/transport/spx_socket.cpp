@@ -33,11 +33,30 @@ std::string Field(CSList& list, int index, size_t maxLength)
     return s.substr(b, e - b + 1);
 }
 
+// Field `index` of a '|'-separated line as Field reads it from the parsed
+// list, found without parsing the rest of the line.
+std::string_view FieldOfLine(std::string_view line, int index, size_t maxLength)
+{
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const size_t bar = line.find('|', start);
+        if (bar == std::string_view::npos) {
+            return {};
+        }
+        start = bar + 1;
+    }
+    std::string_view field = line.substr(start, line.find('|', start) - start).substr(0, maxLength);
+    const size_t b = field.find_first_not_of(' ');
+    if (b == std::string_view::npos) {
+        return {};
+    }
+    return field.substr(b, field.find_last_not_of(' ') - b + 1);
+}
+
 std::string Join(const CSList& list)
 {
-    std::string out(kMaxText, '\0');
-    list.GetBuff(out.data(), out.size(), false);
-    out.resize(std::strlen(out.c_str()));
+    char out[kMaxText];
+    list.GetBuff(out, sizeof out, false);
     return out;
 }
 
@@ -488,10 +507,9 @@ bool CSpxSocket::IsMatchAnswer(const char* answer) const
     if (m_LastReq[1].empty()) {
         return true;
     }
-    CSList fields;
-    fields.Parse(answer, '|');
-    const std::string f1 = Field(fields, 1, 99);
-    const std::string f2 = Field(fields, 2, 99);
+    const std::string_view line = answer;
+    const std::string_view f1 = FieldOfLine(line, 1, 99);
+    const std::string_view f2 = FieldOfLine(line, 2, 99);
     if (f1 == "1919750603503" && f2 == "00") {
         return true;
     }
@@ -743,10 +761,10 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
     }
     const bool forever = t < 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : t);
-    std::string buf(kMaxText + 1, '\0');
+    char buf[kMaxText + 1];
     for (;;) {
         int length = 0;
-        const int r = m_pAnswerQueue->PopOne(nullptr, buf.data(), buf.size(), &length, exitEvent, &m_hNotLoggedIn,
+        const int r = m_pAnswerQueue->PopOne(nullptr, buf, sizeof buf, &length, exitEvent, &m_hNotLoggedIn,
                                              Remaining(deadline, forever));
         if (r == Err::Exit2) {
             return Err::ReceiveFailed;  // the connection left the logged-in state
@@ -754,11 +772,11 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         if (r != 0) {
             return r;
         }
-        if (IsMatchAnswer(buf.c_str())) {
-            CopyOut(std::string_view(buf.data(), static_cast<size_t>(length)), answer, answerSize);
+        if (IsMatchAnswer(buf)) {
+            CopyOut(std::string_view(buf, static_cast<size_t>(length)), answer, answerSize);
             return 0;
         }
-        LogPrintf(0, OV_GBK("[%d]丢弃一个序号不对的应答包[%s]"), m_nIndex, buf.c_str());
+        LogPrintf(0, OV_GBK("[%d]丢弃一个序号不对的应答包[%s]"), m_nIndex, buf);
         if (function == 0 && !sent && m_pAnswerQueue->GetCount() == 0) {
             if (int s = send(); s != 0) {
                 return s;
