@@ -17,6 +17,26 @@ std::string_view CRow::operator[](int index) const
     return m_fields.GetAt(index);
 }
 
+std::string_view FieldOf(std::string_view line, int index, char separator)
+{
+    line = line.substr(0, line.find('\0'));
+    size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const size_t next = line.find(separator, start);
+        if (next == std::string_view::npos) {
+            return " ";
+        }
+        start = next + 1;
+    }
+    const size_t end = line.find(separator, start);
+    const bool last = end == std::string_view::npos;
+    const std::string_view field = line.substr(start, last ? std::string_view::npos : end - start);
+    if (field.empty()) {
+        return " ";
+    }
+    return field.substr(0, static_cast<size_t>(last ? CSList::kMaxLastField : CSList::kMaxField));
+}
+
 int CRow::Int(int index) const
 {
     return ToInt((*this)[index]);

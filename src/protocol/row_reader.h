@@ -48,6 +48,11 @@ private:
     mutable CSList m_fields;
 };
 
+// Field `index` of a line as CRow reads it (" " for an empty or missing
+// field), found without splitting the rest of the line: for a look at one
+// or two fields of a long line.
+std::string_view FieldOf(std::string_view line, int index, char separator = '|');
+
 // Leading-number readers, as the decoders read numbers: optional blanks, an
 // optional sign, digits (and a fraction for ToDouble); 0 without digits.
 int ToInt(std::string_view text);

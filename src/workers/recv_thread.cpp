@@ -62,9 +62,8 @@ int CTraderRecvThread::Deliver(int connection, const char* data, size_t length)
         }
         pos += line.size() + 1;
 
-        const CRow row(std::string(line).c_str());
-        const int code = row.Int(3);
-        if (numbered && row.Int(1) == 0 && code != Push::CondOrderNotice && code != Push::Disconnected) {
+        const int code = ToInt(FieldOf(line, 3));
+        if (numbered && ToInt(FieldOf(line, 1)) == 0 && code != Push::CondOrderNotice && code != Push::Disconnected) {
             continue;  // outside every numbered flow
         }
         msg.FuncNo = code;

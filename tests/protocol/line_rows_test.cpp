@@ -110,5 +110,25 @@ TEST(RowReader, FieldsNumbersAndCodes)
     EXPECT_STREQ(out, "lon");
 }
 
+// FieldOf reads one field without splitting the line; it reads what CRow
+// reads, field by field, including past the end and around long fields.
+TEST(RowReader, OneFieldReadAloneIsTheFieldOfTheRow)
+{
+    const std::string lines[] = {
+        "",
+        "|",
+        "A|mac|7|Y|12ab||x|",
+        "16002|1|||" + std::string(5000, 'w') + "|tail",
+        "a|" + std::string(20000, 'z'),
+        std::string("a|b\0c|d", 7),
+    };
+    for (const std::string& line : lines) {
+        const CRow row(line.c_str());
+        for (int i = 0; i < row.Count() + 2; ++i) {
+            EXPECT_EQ(FieldOf(line, i), row[i]) << "field " << i << " of a line of " << line.size();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ov
