@@ -5,10 +5,12 @@
 // standard bit j sits at integer bit 64 - j; a 32-bit half holds bit j at
 // 32 - j.
 //
-// Every bit permutation (IP, its inverse, PC-1 and PC-2) is done with tables
-// built at compile time from the standard's permutation lists: the input is
-// cut into chunks, each chunk value indexes a table row holding the output
-// bits that chunk feeds, and the rows are ORed together.
+// The key schedule's permutations (PC-1 and PC-2) are done with tables built
+// at compile time from the standard's lists: the input is cut into chunks,
+// each chunk value indexes a table row holding the output bits that chunk
+// feeds, and the rows are ORed together. IP and its inverse, which every
+// block passes, are five swaps of bit groups between the two halves instead
+// (the known-answer tests hold them to the standard).
 //
 // The round function folds E, the S-boxes and P into eight tables of 64 words
 // (SP). E takes six-bit groups of R that overlap by one bit on each side;
@@ -21,21 +23,8 @@
 namespace ov::transport {
 namespace {
 
-using Perm64 = std::array<uint8_t, 64>;
-
 // The standard's lists, one row of its tables per line.
 // clang-format off
-constexpr Perm64 kIp = {
-    58, 50, 42, 34, 26, 18, 10, 2,
-    60, 52, 44, 36, 28, 20, 12, 4,
-    62, 54, 46, 38, 30, 22, 14, 6,
-    64, 56, 48, 40, 32, 24, 16, 8,
-    57, 49, 41, 33, 25, 17,  9, 1,
-    59, 51, 43, 35, 27, 19, 11, 3,
-    61, 53, 45, 37, 29, 21, 13, 5,
-    63, 55, 47, 39, 31, 23, 15, 7,
-};
-
 constexpr std::array<uint8_t, 56> kPc1 = {
     57, 49, 41, 33, 25, 17,  9,
      1, 58, 50, 42, 34, 26, 18,
@@ -152,15 +141,6 @@ constexpr std::array<uint64_t, InBits> MasksOf(const std::array<uint8_t, OutBits
     return mask;
 }
 
-constexpr Perm64 Inverse(const Perm64& perm)
-{
-    Perm64 inv{};
-    for (int i = 0; i < 64; ++i) {
-        inv[perm[i] - 1] = static_cast<uint8_t>(i + 1);
-    }
-    return inv;
-}
-
 // PC-2 output bit p (1..48) belongs to six-bit group g = (p - 1) / 6 and sits
 // in the low six bits of byte 3 - g / 2 of word g % 2 (0 even groups, 1 odd),
 // with the group's first bit highest. The two words form one 64-bit value,
@@ -199,8 +179,6 @@ constexpr std::array<std::array<uint32_t, 64>, 8> MakeSp()
     return sp;
 }
 
-constexpr SPermTable<64, 4> kIpTable{MasksOf<64>(kIp)};
-constexpr SPermTable<64, 4> kFpTable{MasksOf<64>(Inverse(kIp))};
 constexpr SPermTable<64, 4> kPc1Table{MasksOf<64>(kPc1)};
 constexpr SPermTable<56, 7> kPc2Table{RoundKeyMasks()};
 constexpr auto kSp = MakeSp();
@@ -227,6 +205,39 @@ void Store(uint64_t v, uint8_t* out)
     }
 }
 
+// Swaps the bits of `b` under mask m with the bits of `a` n places higher.
+void SwapBits(uint32_t& a, uint32_t& b, int n, uint32_t m)
+{
+    const uint32_t t = ((a >> n) ^ b) & m;
+    b ^= t;
+    a ^= t << n;
+}
+
+uint64_t InitialPermutation(uint64_t block)
+{
+    auto l = static_cast<uint32_t>(block >> 32);
+    auto r = static_cast<uint32_t>(block);
+    SwapBits(l, r, 4, 0x0F0F0F0F);
+    SwapBits(l, r, 16, 0x0000FFFF);
+    SwapBits(r, l, 2, 0x33333333);
+    SwapBits(r, l, 8, 0x00FF00FF);
+    SwapBits(l, r, 1, 0x55555555);
+    return (uint64_t{l} << 32) | r;
+}
+
+// The same swaps in the opposite order: each one undoes itself.
+uint64_t FinalPermutation(uint64_t block)
+{
+    auto l = static_cast<uint32_t>(block >> 32);
+    auto r = static_cast<uint32_t>(block);
+    SwapBits(l, r, 1, 0x55555555);
+    SwapBits(r, l, 8, 0x00FF00FF);
+    SwapBits(r, l, 2, 0x33333333);
+    SwapBits(l, r, 16, 0x0000FFFF);
+    SwapBits(l, r, 4, 0x0F0F0F0F);
+    return (uint64_t{l} << 32) | r;
+}
+
 }  // namespace
 
 void CDes::SetKey(std::span<const uint8_t, kKeySize> key)
@@ -244,24 +255,71 @@ void CDes::SetKey(std::span<const uint8_t, kKeySize> key)
     }
 }
 
+namespace {
+
+using RoundKey = std::array<uint32_t, 2>;
+
+// One round on the halves (l, r): E, the key, the S-boxes and P through the
+// SP tables, and the swap.
+void Round(uint32_t& l, uint32_t& r, const RoundKey& k)
+{
+    const uint32_t even = Rotl(r, 29) ^ k[0];  // groups 0, 2, 4, 6
+    const uint32_t odd = Rotl(r, 1) ^ k[1];    // groups 1, 3, 5, 7
+    const uint32_t f = kSp[0][(even >> 24) & 63] ^ kSp[2][(even >> 16) & 63] ^ kSp[4][(even >> 8) & 63] ^
+                       kSp[6][even & 63] ^ kSp[1][(odd >> 24) & 63] ^ kSp[3][(odd >> 16) & 63] ^
+                       kSp[5][(odd >> 8) & 63] ^ kSp[7][odd & 63];
+    const uint32_t next = l ^ f;
+    l = r;
+    r = next;
+}
+
+}  // namespace
+
 uint64_t CDes::Cipher(uint64_t block, bool decrypt) const
 {
-    uint64_t lr = kIpTable.Apply(block);
+    const uint64_t lr = InitialPermutation(block);
     auto l = static_cast<uint32_t>(lr >> 32);
     auto r = static_cast<uint32_t>(lr);
     for (int i = 0; i < 16; ++i) {
-        const auto& k = m_round[decrypt ? 15 - i : i];
-        uint32_t even = Rotl(r, 29) ^ k[0];  // groups 0, 2, 4, 6
-        uint32_t odd = Rotl(r, 1) ^ k[1];    // groups 1, 3, 5, 7
-        uint32_t f = kSp[0][(even >> 24) & 63] ^ kSp[2][(even >> 16) & 63] ^ kSp[4][(even >> 8) & 63] ^
-                     kSp[6][even & 63] ^ kSp[1][(odd >> 24) & 63] ^ kSp[3][(odd >> 16) & 63] ^ kSp[5][(odd >> 8) & 63] ^
-                     kSp[7][odd & 63];
-        uint32_t next = l ^ f;
-        l = r;
-        r = next;
+        Round(l, r, m_round[decrypt ? 15 - i : i]);
     }
     // The last round's halves go out swapped.
-    return kFpTable.Apply((uint64_t{r} << 32) | l);
+    return FinalPermutation((uint64_t{r} << 32) | l);
+}
+
+// Two blocks side by side: the rounds of one run while the other waits for
+// its table look-ups.
+void CDes::CipherPair(uint64_t& a, uint64_t& b, bool decrypt) const
+{
+    const uint64_t lrA = InitialPermutation(a);
+    const uint64_t lrB = InitialPermutation(b);
+    auto lA = static_cast<uint32_t>(lrA >> 32);
+    auto rA = static_cast<uint32_t>(lrA);
+    auto lB = static_cast<uint32_t>(lrB >> 32);
+    auto rB = static_cast<uint32_t>(lrB);
+    for (int i = 0; i < 16; ++i) {
+        const RoundKey& k = m_round[decrypt ? 15 - i : i];
+        Round(lA, rA, k);
+        Round(lB, rB, k);
+    }
+    a = FinalPermutation((uint64_t{rA} << 32) | lA);
+    b = FinalPermutation((uint64_t{rB} << 32) | lB);
+}
+
+void CDes::Ecb(std::span<uint8_t> data, bool decrypt) const
+{
+    uint8_t* p = data.data();
+    size_t at = 0;
+    for (; at + 2 * kBlockSize <= data.size(); at += 2 * kBlockSize) {
+        uint64_t a = Load(p + at);
+        uint64_t b = Load(p + at + kBlockSize);
+        CipherPair(a, b, decrypt);
+        Store(a, p + at);
+        Store(b, p + at + kBlockSize);
+    }
+    if (at + kBlockSize <= data.size()) {
+        Store(Cipher(Load(p + at), decrypt), p + at);
+    }
 }
 
 void CDes::EncryptBlock(std::span<const uint8_t, kBlockSize> in, std::span<uint8_t, kBlockSize> out) const
@@ -276,16 +334,12 @@ void CDes::DecryptBlock(std::span<const uint8_t, kBlockSize> in, std::span<uint8
 
 void CDes::Encrypt(std::span<uint8_t> data) const
 {
-    for (size_t at = 0; at + kBlockSize <= data.size(); at += kBlockSize) {
-        Store(Cipher(Load(data.data() + at), false), data.data() + at);
-    }
+    Ecb(data, false);
 }
 
 void CDes::Decrypt(std::span<uint8_t> data) const
 {
-    for (size_t at = 0; at + kBlockSize <= data.size(); at += kBlockSize) {
-        Store(Cipher(Load(data.data() + at), true), data.data() + at);
-    }
+    Ecb(data, true);
 }
 
 }  // namespace ov::transport

@@ -39,6 +39,8 @@ private:
     std::array<std::array<uint32_t, 2>, 16> m_round{};
 
     uint64_t Cipher(uint64_t block, bool decrypt) const;
+    void CipherPair(uint64_t& a, uint64_t& b, bool decrypt) const;
+    void Ecb(std::span<uint8_t> data, bool decrypt) const;
 };
 
 }  // namespace ov::transport
