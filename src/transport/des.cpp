@@ -205,37 +205,51 @@ void Store(uint64_t v, uint8_t* out)
     }
 }
 
-// Swaps the bits of `b` under mask m with the bits of `a` n places higher.
-void SwapBits(uint32_t& a, uint32_t& b, int n, uint32_t m)
+// IP as five swaps of bit groups between the halves: the bits of the low
+// half under `mask` trade places with those of the high half `shift` places
+// higher (or the other way round). Each swap undoes itself, so the same
+// swaps in the opposite order are IP's inverse.
+struct SSwap {
+    bool lowUnderMask;  // the low half's bits are the ones under the mask
+    int shift;
+    uint32_t mask;
+};
+constexpr std::array<SSwap, 5> kIpSwaps = {{
+    {true, 4, 0x0F0F0F0F},
+    {true, 16, 0x0000FFFF},
+    {false, 2, 0x33333333},
+    {false, 8, 0x00FF00FF},
+    {true, 1, 0x55555555},
+}};
+
+void Swap(uint32_t& high, uint32_t& low, const SSwap& s)
 {
-    const uint32_t t = ((a >> n) ^ b) & m;
+    uint32_t& a = s.lowUnderMask ? high : low;
+    uint32_t& b = s.lowUnderMask ? low : high;
+    const uint32_t t = ((a >> s.shift) ^ b) & s.mask;
     b ^= t;
-    a ^= t << n;
+    a ^= t << s.shift;
+}
+
+template <bool Inverse>
+uint64_t Permute(uint64_t block)
+{
+    auto high = static_cast<uint32_t>(block >> 32);
+    auto low = static_cast<uint32_t>(block);
+    for (size_t i = 0; i < kIpSwaps.size(); ++i) {
+        Swap(high, low, kIpSwaps[Inverse ? kIpSwaps.size() - 1 - i : i]);
+    }
+    return (uint64_t{high} << 32) | low;
 }
 
 uint64_t InitialPermutation(uint64_t block)
 {
-    auto l = static_cast<uint32_t>(block >> 32);
-    auto r = static_cast<uint32_t>(block);
-    SwapBits(l, r, 4, 0x0F0F0F0F);
-    SwapBits(l, r, 16, 0x0000FFFF);
-    SwapBits(r, l, 2, 0x33333333);
-    SwapBits(r, l, 8, 0x00FF00FF);
-    SwapBits(l, r, 1, 0x55555555);
-    return (uint64_t{l} << 32) | r;
+    return Permute<false>(block);
 }
 
-// The same swaps in the opposite order: each one undoes itself.
 uint64_t FinalPermutation(uint64_t block)
 {
-    auto l = static_cast<uint32_t>(block >> 32);
-    auto r = static_cast<uint32_t>(block);
-    SwapBits(l, r, 1, 0x55555555);
-    SwapBits(r, l, 8, 0x00FF00FF);
-    SwapBits(r, l, 2, 0x33333333);
-    SwapBits(l, r, 16, 0x0000FFFF);
-    SwapBits(l, r, 4, 0x0F0F0F0F);
-    return (uint64_t{l} << 32) | r;
+    return Permute<true>(block);
 }
 
 }  // namespace
