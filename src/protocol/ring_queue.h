@@ -12,7 +12,9 @@
 // producer's memory once Push has returned. Capacity is fixed at
 // construction; nothing is allocated afterwards. The slots are not cleared
 // (every one is written before it is read), so the system lends a slot's
-// memory only once a message has passed through it.
+// memory only once a message has passed through it, and a ring that empties
+// starts again at its first slot: only as many slots are ever touched as
+// the queue has held at once.
 #pragma once
 
 #include <cstdint>
@@ -62,6 +64,14 @@ public:
         }
         out = m_elements[m_read];
         m_read = (m_read + 1) & (m_capacity - 1);
+        if (m_read == m_write) {
+            // Drained: the next element goes to the first slot again. A queue
+            // that seldom holds more than a few messages then keeps reusing
+            // the same few slots, warm in the caches, instead of walking
+            // through all of them and touching a fresh page every slot or so.
+            m_read = 0;
+            m_write = 0;
+        }
         return true;
     }
 

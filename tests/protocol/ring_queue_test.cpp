@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -55,6 +56,59 @@ TEST(RingQueue, HoldsCapacityLessOneAndKeepsOrderAcrossWraps)
     out = 99;
     EXPECT_FALSE(queue.Pop(&out, 0));
     EXPECT_EQ(out, 99) << "a failed pop leaves the output alone";
+}
+
+// Remembers every place it was copied into: a ring's slots, and the record
+// that a pop copies out into.
+struct SPlaceSpy {
+    int value = 0;
+    static inline std::set<const SPlaceSpy*> places;
+    SPlaceSpy() = default;
+    SPlaceSpy(const SPlaceSpy&) = default;
+    SPlaceSpy& operator=(const SPlaceSpy& other)
+    {
+        value = other.value;
+        places.insert(this);
+        return *this;
+    }
+};
+
+TEST(RingQueue, ADrainedRingStartsAgainAtItsFirstSlots)
+{
+    CEventRingQueue<SPlaceSpy> queue(0);
+    SPlaceSpy in;
+    SPlaceSpy out;
+    SPlaceSpy::places.clear();
+    // Runs of one to three messages, each run taken out before the next:
+    // thousands of messages, yet only three slots ever written.
+    int next = 0;
+    for (int run = 0; run < 3000; ++run) {
+        const int size = 1 + run % 3;
+        for (int i = 0; i < size; ++i) {
+            in.value = next + i;
+            ASSERT_TRUE(queue.Push(&in, 0));
+        }
+        for (int i = 0; i < size; ++i) {
+            ASSERT_TRUE(queue.Pop(&out, 0));
+            ASSERT_EQ(out.value, next + i);
+        }
+        next += size;
+    }
+    SPlaceSpy::places.erase(&out);
+    EXPECT_EQ(SPlaceSpy::places.size(), 3u);
+    // A ring that never drains keeps walking round and keeps its order.
+    for (int i = 0; i < 2; ++i) {
+        in.value = i;
+        ASSERT_TRUE(queue.Push(&in, 0));
+    }
+    for (int i = 2; i < 5000; ++i) {
+        in.value = i;
+        ASSERT_TRUE(queue.Push(&in, 0));
+        ASSERT_TRUE(queue.Pop(&out, 0));
+        ASSERT_EQ(out.value, i - 2);
+    }
+    SPlaceSpy::places.erase(&out);
+    EXPECT_EQ(SPlaceSpy::places.size(), static_cast<size_t>(queue.Capacity()));
 }
 
 TEST(RingQueue, PopWakesOnAPushFromAnotherThread)
