@@ -116,6 +116,10 @@ std::string NowTime()
 // given field on, with the closing '|' that the gateway writes.
 class CFields {
 public:
+    // Room for the longest report (54 fields), so that setting the fields
+    // in turn does not move the ones already set again and again.
+    CFields() { m_fields.reserve(kReportFields); }
+
     CFields& Set(size_t index, std::string value)
     {
         if (index >= m_fields.size()) {
@@ -131,7 +135,12 @@ public:
     }
     [[nodiscard]] std::string Join(size_t from = 0) const
     {
+        size_t length = 0;
+        for (size_t i = from; i < m_fields.size(); ++i) {
+            length += m_fields[i].size() + 1;
+        }
         std::string out;
+        out.reserve(length);
         for (size_t i = from; i < m_fields.size(); ++i) {
             out += m_fields[i];
             out += '|';
@@ -140,6 +149,7 @@ public:
     }
 
 private:
+    static constexpr size_t kReportFields = 54;
     std::vector<std::string> m_fields;
 };
 

@@ -394,7 +394,7 @@ size_t CSimGateway::SentFrames() const
 std::vector<SEvent> CSimGateway::Events() const
 {
     Lock lock(m_mutex);
-    return m_events;
+    return {m_events.begin(), m_events.end()};
 }
 
 size_t CSimGateway::EventCount() const
@@ -612,8 +612,10 @@ void CSimGateway::HandleUnit(SSession& session, const SInbound& unit, Lock& lock
         break;
     }
 
-    // A data frame: one or more request lines separated by NULs.
-    std::vector<SEvent> lines;
+    // A data frame: one or more request lines separated by NULs. The events
+    // stay where they are recorded (a deque), so the lines are handled from
+    // there.
+    std::vector<const SEvent*> lines;
     std::string_view text = unit.text;
     while (!text.empty()) {
         const std::string_view line = text.substr(0, text.find('\0'));
@@ -626,17 +628,17 @@ void CSimGateway::HandleUnit(SSession& session, const SInbound& unit, Lock& lock
         event.text = line;
         event.fields = Split(line);
         event.function = LeadingNumber(event.Field(3));
-        lines.push_back(event);
+        lines.push_back(&event);
     }
     if (CountFrameForCut()) {
         CloseSession(session, "cut at a counted frame");
         return;
     }
-    for (const SEvent& line : lines) {
+    for (const SEvent* line : lines) {
         if (session.closed) {
             return;
         }
-        HandleLine(session, line, lock);
+        HandleLine(session, *line, lock);
     }
 }
 

@@ -277,7 +277,7 @@ private:
     size_t m_sentFrames = 0;
     std::string m_sentCutWhy;  // set when a sent frame was cut, until its close is recorded
 
-    std::vector<SEvent> m_events;
+    std::deque<SEvent> m_events;                        // never moved: a reference to one stays good
     std::vector<SConnectionInfo> m_infos;               // by connection index
     std::vector<std::unique_ptr<SSession>> m_sessions;  // the open ones
     std::vector<int> m_cutRequests;
