@@ -852,23 +852,7 @@ struct CSimExchange::SBook {
         const bool buy = o.direction == '0';
         const bool marketable = market || (buy ? ticks >= quote.ask : ticks <= quote.bid);
         if (marketable) {
-            SSimTrade t;
-            t.user = o.user;
-            t.exchangeCode = o.exchangeCode;
-            t.instrument = o.instrument;
-            t.sequenceNo = ++tradeCount;
-            t.tradeId = Number(500000 + t.sequenceNo);
-            t.localNo = o.localNo;
-            t.exchangeOrderId = o.exchangeOrderId;
-            t.key = o.key;
-            t.businessCode = o.businessCode;
-            t.clientCode = o.clientCode;
-            t.direction = o.direction;
-            t.offset = o.offset;
-            t.hedge = o.hedge;
-            t.volume = o.volume;
-            t.price = static_cast<double>(buy ? quote.ask : quote.bid) * product.tick;
-            t.time = NowTime();
+            SSimTrade t = NewTrade(o, o.volume, static_cast<double>(buy ? quote.ask : quote.bid) * product.tick);
             o.traded = o.volume;
             o.status = 'c';
             o.noticeSequence = ++noticeCount;
@@ -888,10 +872,9 @@ struct CSimExchange::SBook {
         return out;
     }
 
-    // A fill of one lot of `o`, booked; its trade report.
-    std::string BookFill(SAccountState& account, SSimOrder& o)
+    // The next trade of `o`: `volume` lots at `price`, numbered, not yet booked.
+    SSimTrade NewTrade(const SSimOrder& o, int volume, double price)
     {
-        const int decimals = DecimalsOf(o.instrument);
         SSimTrade t;
         t.user = o.user;
         t.exchangeCode = o.exchangeCode;
@@ -906,9 +889,17 @@ struct CSimExchange::SBook {
         t.direction = o.direction;
         t.offset = o.offset;
         t.hedge = o.hedge;
-        t.volume = 1;
-        t.price = o.price;
+        t.volume = volume;
+        t.price = price;
         t.time = NowTime();
+        return t;
+    }
+
+    // A fill of one lot of `o`, booked; its trade report.
+    std::string BookFill(SAccountState& account, SSimOrder& o)
+    {
+        const int decimals = DecimalsOf(o.instrument);
+        SSimTrade t = NewTrade(o, 1, o.price);
         ++o.traded;
         o.status = o.traded == o.volume ? 'c' : 'a';
         o.noticeSequence = ++noticeCount;
