@@ -13,6 +13,18 @@
 
 namespace ov {
 
+// One step of a wait that watches memory instead of parking: tells the core
+// that this thread only spins, so that it yields to its sibling and leaves
+// the loop cheaply when the memory changes.
+inline void CpuRelax()
+{
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // Takes a mutex that another thread holds only for a moment (a log line, a
 // queue slot) without parking this thread: a few hundred tries, then the
 // ordinary blocking lock. An idle lock is taken at the first try.
@@ -24,9 +36,7 @@ void LockBriefly(Mutex& mutex)
         if (mutex.try_lock()) {
             return;
         }
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
+        CpuRelax();
     }
     mutex.lock();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
+#include "foundation/locks.h"
 #include "foundation/text_util.h"
 #include "platform/wait_word.h"
 #include "transport/transport_log.h"
@@ -112,6 +114,7 @@ int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEve
             }
         }
         m_queue.push_back(std::move(item));
+        m_held.store(m_queue.size(), std::memory_order_release);
         wake = Announce(m_items);
     }
     if (dropped) {
@@ -145,6 +148,7 @@ int CCmdQueue::Take(uint32_t* tag, char* buffer, size_t bufferSize, int* length,
                 bytes.resize(nul);
             }
             m_queue.pop_front();
+            m_held.store(m_queue.size(), std::memory_order_release);
             // A producer that waits for room is woken once half the queue
             // is free, not for every slot: it then pushes a run of items
             // instead of sleeping again after each one.
@@ -194,6 +198,7 @@ void CCmdQueue::Clear()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
+        m_held.store(0, std::memory_order_release);
         freed = Announce(m_room);
     }
     if (freed) {
@@ -205,6 +210,31 @@ int CCmdQueue::GetCount() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return static_cast<int>(m_queue.size());
+}
+
+bool CCmdQueue::Watch(std::chrono::microseconds limit) const
+{
+    // On a single core the watch would only keep the producer from running.
+    static const bool kWorthIt = std::thread::hardware_concurrency() > 1;
+    if (m_held.load(std::memory_order_acquire) > 0) {
+        return true;
+    }
+    if (!kWorthIt) {
+        return false;
+    }
+    const auto until = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        // The clock is read once every few dozen looks.
+        for (int i = 0; i < 32; ++i) {
+            if (m_held.load(std::memory_order_acquire) > 0) {
+                return true;
+            }
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
 }
 
 }  // namespace ov::transport

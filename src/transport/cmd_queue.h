@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -45,6 +46,11 @@ public:
                const CManualEvent* exit2, int timeoutMs);
     void Clear();
     [[nodiscard]] int GetCount() const;
+    // Watches for an item, without taking the lock or parking, for at most
+    // `limit`: true as soon as one is queued, false when the time is up.
+    // For a wait whose item is already on its way, where parking would add
+    // the wake-up of a sleeping thread to it.
+    [[nodiscard]] bool Watch(std::chrono::microseconds limit) const;
     [[nodiscard]] const char* Name() const { return m_name; }
 
 private:
@@ -74,6 +80,7 @@ private:
     SWaiters m_room;   // producers waiting for room
     SWaiters m_items;  // consumers waiting for an item
     std::deque<SItem> m_queue;
+    std::atomic<size_t> m_held{0};  // m_queue.size(), stored under the lock, for Watch
     int m_capacity;
     bool m_dropOldest;
     char m_name[20] = {};

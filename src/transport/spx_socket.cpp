@@ -17,6 +17,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxText = 8192;
+// How long a requesting thread watches for its answer before it parks.
+constexpr auto kAnswerWatch = std::chrono::microseconds(250);
 
 std::string Field(CSList& list, int index, size_t maxLength)
 {
@@ -741,12 +743,14 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         return ExchangeLoopback(request, answer, answerSize, exitEvent, t);
     }
     bool sent = false;
+    Clock::time_point sentAt;
     auto send = [&]() -> int {
         const int r = SendData(request);
         if (r <= 0) {
             return State() != ConnState::LoggedIn ? Err::NotLoggedIn : Err::SendFailed;
         }
         sent = true;
+        sentAt = Clock::now();
         return 0;
     };
     if (function != 0) {
@@ -764,6 +768,13 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
     char buf[kMaxText + 1];
     for (;;) {
         int length = 0;
+        // The answer is on its way: while answers come quickly, this thread
+        // watches the queue for it a little while before it parks, so that
+        // the answer does not also wait for this thread to be woken (tens of
+        // microseconds on an idle machine).
+        if (m_answersQuick.load(std::memory_order_relaxed)) {
+            (void)m_pAnswerQueue->Watch(kAnswerWatch);
+        }
         const int r = m_pAnswerQueue->PopOne(nullptr, buf, sizeof buf, &length, exitEvent, &m_hNotLoggedIn,
                                              Remaining(deadline, forever));
         if (r == Err::Exit2) {
@@ -773,6 +784,9 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
             return r;
         }
         if (IsMatchAnswer(buf)) {
+            if (sent) {
+                m_answersQuick.store(Clock::now() - sentAt <= kAnswerWatch, std::memory_order_relaxed);
+            }
             CopyOut(std::string_view(buf, static_cast<size_t>(length)), answer, answerSize);
             return 0;
         }

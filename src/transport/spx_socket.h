@@ -131,6 +131,10 @@ private:
     std::mutex m_threadLock;
     std::string m_LastReq[2];
     std::string m_ZeroReq[2];
+    // The last answer on this connection came within the exchange's watch,
+    // so the next one is watched for too (an answer that comes later is
+    // waited for parked from the start).
+    std::atomic<bool> m_answersQuick{true};
     std::string m_szFieldPrefix;
     std::array<uint8_t, 24> m_InitKey{};
     std::string m_szReloginToken;

@@ -116,5 +116,36 @@ TEST(CmdQueue, AWaitingProducerGetsRoomWhenTheConsumerTakes)
     EXPECT_STREQ(buf, "b");
 }
 
+// Watch sees what the queue holds as its items come and go: a queued item at
+// once, one pushed by another thread during the watch, and an empty queue
+// (after the last message of an item, a Clear, or never filled) as false
+// once the time is up.
+TEST(CmdQueue, WatchSeesItemsAsTheyComeAndGo)
+{
+    if (std::thread::hardware_concurrency() <= 1) {
+        GTEST_SKIP() << "a single core watches nothing";
+    }
+    using std::chrono::microseconds;
+    CCmdQueue queue("watch", 4);
+    EXPECT_FALSE(queue.Watch(microseconds(500)));
+
+    const char two[] = "A|first\0A|second";
+    ASSERT_EQ(queue.Push(0, two, sizeof(two) - 1, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(queue.Watch(microseconds(0)));
+    char buf[32];
+    ASSERT_EQ(queue.PopOne(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_TRUE(queue.Watch(microseconds(0))) << "the second message is still queued";
+    ASSERT_EQ(queue.PopOne(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
+    EXPECT_FALSE(queue.Watch(microseconds(500)));
+
+    // Limited only by a generous time: true proves the push was seen.
+    std::thread producer([&] { EXPECT_EQ(queue.Push(0, "b", 1, nullptr, nullptr, 0), 0); });
+    EXPECT_TRUE(queue.Watch(std::chrono::seconds(30)));
+    producer.join();
+
+    queue.Clear();
+    EXPECT_FALSE(queue.Watch(microseconds(500)));
+}
+
 }  // namespace
 }  // namespace ov::transport
