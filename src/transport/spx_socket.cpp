@@ -188,6 +188,7 @@ bool CSpxSocket::NotifyReceiveThread(int command, bool cancelSocket)
 
 int CSpxSocket::Close()
 {
+    m_closes.fetch_add(1);
     // A connect, handshake, exchange or reconnect under way ends now.
     if (!NotifyReceiveThread(CReceiveThread::Idle, true)) {
         m_socket.Cancel();
@@ -593,6 +594,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
     const int t = m_context.TimeOut(timeoutMs);
     const uint32_t ut = t < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(t);
     Close();
+    uint32_t closes = m_closes.load();
     if (servers == nullptr || !PrepareOpen(servers, protocolWord, caKey, caKeySize, loginCmd)) {
         return finish(Err::BadArgument);
     }
@@ -619,11 +621,14 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
         SetState(ConnState::Connected);
         if (!Handshake(t)) {
             Close();
+            // A Close from another thread (the count moved by more than this
+            // one) ends the Open: it does not go on to the next server.
+            const bool closedElsewhere = m_closes.load() != ++closes;
             bool untried = false;
             for (size_t i = 0; i < tried.size(); ++i) {
                 untried = untried || (tried[i] && m_ServerParam.Servers[i].szHost[0] != '\0');
             }
-            if (!untried) {
+            if (!untried || closedElsewhere) {
                 return finish(Err::HandshakeFailed);
             }
             continue;

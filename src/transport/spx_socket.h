@@ -107,7 +107,8 @@ private:
     bool m_bNotify = true;
     std::recursive_mutex m_stateLock;
     std::mutex m_sendLock;
-    std::mutex m_openLock;  // one Open, TestServer or Reconnect at a time
+    std::mutex m_openLock;              // one Open, TestServer or Reconnect at a time
+    std::atomic<uint32_t> m_closes{0};  // Close calls so far, so that an Open sees one from another thread
     // Set while StopConnect ends an Open on another thread: the Open gives
     // up at its next step.
     std::atomic<bool> m_stopping{false};
