@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "foundation/slist.h"
 #include "platform/module.h"
@@ -238,6 +239,29 @@ void CAPILog::LogText(int level, std::string_view text)
         return;
     }
     WriteJoined(text.substr(0, std::min(text.size(), kMaxLine - 1)));
+}
+
+void CAPILog::LogTexts(int level, const std::string_view* texts, size_t count)
+{
+    if (!m_open.load(std::memory_order_acquire) || !IsLevelOn(level) || texts == nullptr) {
+        return;
+    }
+    // The room is kept, so that a batch allocates nothing once the largest
+    // has been seen (one thread logs this way, so the lock is not contended).
+    std::lock_guard<std::mutex> batch(m_batchLock);
+    std::vector<char>& joined = m_batchText;
+    std::vector<std::string_view>& lines = m_batchLines;
+    constexpr size_t kRoom = COVLog::kMaxData + 1;
+    if (joined.size() < count * kRoom) {
+        joined.resize(count * kRoom);
+    }
+    lines.clear();
+    for (size_t i = 0; i < count; ++i) {
+        char* at = joined.data() + i * kRoom;
+        const std::string_view text = texts[i].substr(0, std::min(texts[i].size(), kMaxLine - 1));
+        lines.emplace_back(at, JoinMasked(text, at, kRoom));
+    }
+    m_log.WriteLines(lines.data(), lines.size());
 }
 
 void CAPILog::WriteJoined(std::string_view line)

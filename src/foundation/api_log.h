@@ -27,8 +27,10 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/binary_log.h"
 #include "foundation/locks.h"
@@ -75,6 +77,9 @@ public:
     // As Log for a line that is already built: `text` cut at kMaxLine - 1
     // characters, with no formatting pass.
     void LogText(int level, std::string_view text);
+    // As LogText for several lines, written to the file together (one write
+    // where they fit in the current file).
+    void LogTexts(int level, const std::string_view* texts, size_t count);
 
     void SetLevel(int level);
     // true when a line of `level` is written: level >= the configured level.
@@ -96,6 +101,10 @@ private:
     void CloseLocked();
     // Masks and joins a line and writes it.
     void WriteJoined(std::string_view line);
+
+    std::mutex m_batchLock;  // the room of LogTexts
+    std::vector<char> m_batchText;
+    std::vector<std::string_view> m_batchLines;
 
     std::atomic<int> m_level{0};
     unsigned m_days = 0;

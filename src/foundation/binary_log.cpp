@@ -478,18 +478,55 @@ bool COVLog::WriteLine(const char* text, size_t length)
     return true;
 }
 
-bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
+bool COVLog::WriteLines(const std::string_view* lines, size_t count)
 {
-    if (!m_file.IsOpen() || data == nullptr || length < 1 || length > kMaxData) {
+    CPMUTEX guard(&m_mutex);
+    if (lines == nullptr || m_mode != EMode::Writing || !CheckRoll()) {
         return false;
     }
+    size_t total = 0;
+    bool together = m_file.IsOpen();
+    for (size_t i = 0; i < count && together; ++i) {
+        together = lines[i].data() != nullptr && !lines[i].empty() && lines[i].size() <= kMaxData;
+        total += lines[i].size() + kRecordOverhead;
+    }
+    together = together && count > 1 && m_header.endOffset + total < m_rollSize;
+    if (together) {
+        m_batch.resize(total);
+        size_t at = 0;
+        for (size_t i = 0; i < count; ++i) {
+            at += BuildRecord(kTextType, lines[i].data(), lines[i].size(), m_batch.data() + at);
+        }
+        if (m_file.WriteAt(m_header.endOffset, m_batch.data(), total) == total) {
+            for (size_t i = 0; i < count; ++i) {
+                CountRecord(kTextType, lines[i].size() + kRecordOverhead);
+            }
+            WriteCounters();  // a failed one is written whole by the next record
+            return true;
+        }
+        // Nothing of it is counted; the records are tried one at a time.
+    }
+    bool all = true;
+    for (size_t i = 0; i < count; ++i) {
+        const bool written = (i == 0 || CheckRoll()) && lines[i].data() != nullptr &&
+                             WriteRecord(kTextType, lines[i].data(), lines[i].size());
+        if (written) {
+            WriteCounters();
+        }
+        all = all && written;
+    }
+    return all;
+}
+
+size_t COVLog::BuildRecord(uint16_t type, const char* data, size_t length, unsigned char* out) const
+{
     const size_t total = length + kRecordOverhead;
-    PutU16(m_record, static_cast<uint16_t>(length + 20));
-    PutU16(m_record + 2, type);
+    PutU16(out, static_cast<uint16_t>(length + 20));
+    PutU16(out + 2, type);
     // "TTTTTTTT HH:MM:SS": the tick count's last eight digits and the local
     // time, then a NUL.
     const ovplat::SLocalTime now = ovplat::LocalNow();
-    char* t = reinterpret_cast<char*>(m_record + 4);
+    char* t = reinterpret_cast<char*>(out + 4);
     auto digits = [](char* at, unsigned value, int count) {
         for (int i = count - 1; i >= 0; --i) {
             at[i] = static_cast<char>('0' + value % 10);
@@ -504,24 +541,37 @@ bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
     t[14] = ':';
     digits(t + 15, static_cast<unsigned>(now.second), 2);
     t[17] = '\0';
-    std::memcpy(m_record + kRecordOverhead, data, length);
+    std::memcpy(out + kRecordOverhead, data, length);
     // The key runs from the type field on, as XorKey would lay it.
     for (size_t i = 0; i < total - 2; ++i) {
-        m_record[2 + i] ^= m_keyStream[i];
+        out[2 + i] ^= m_keyStream[i];
     }
+    return total;
+}
 
-    if (m_file.WriteAt(m_header.endOffset, m_record, total) != total) {
-        // The end offset stays where it was, so the header covers whole
-        // records only; whatever this write left behind lies past it and
-        // is overwritten by the next record.
-        return false;
-    }
+void COVLog::CountRecord(uint16_t type, size_t total)
+{
     ++m_header.recordCount;
     m_header.endOffset += static_cast<uint32_t>(total);
     m_header.maxOffset = m_header.endOffset;
     if (type == kPacketType) {
         ++m_header.packetCount;
     }
+}
+
+bool COVLog::WriteRecord(uint16_t type, const char* data, size_t length)
+{
+    if (!m_file.IsOpen() || data == nullptr || length < 1 || length > kMaxData) {
+        return false;
+    }
+    const size_t total = BuildRecord(type, data, length, m_record);
+    if (m_file.WriteAt(m_header.endOffset, m_record, total) != total) {
+        // The end offset stays where it was, so the header covers whole
+        // records only; whatever this write left behind lies past it and
+        // is overwritten by the next record.
+        return false;
+    }
+    CountRecord(type, total);
     return true;
 }
 

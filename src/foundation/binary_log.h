@@ -35,6 +35,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/locks.h"
 #include "platform/file.h"
@@ -117,6 +119,13 @@ public:
     // the header's counters, under one hold of the lock: what WriteText and
     // Flush do together. Fails as WriteText does.
     bool WriteLine(const char* text, size_t length);
+    // Several text records, as WriteLine would write them one after the
+    // other, in one write of the file and one update of the counters when
+    // they all fit in the current file. Records that would carry the file to
+    // its roll size, and a write that fails, go one at a time, so that each
+    // lands in the file WriteLine would put it in and a failure loses only
+    // its own record. true when every record was written.
+    bool WriteLines(const std::string_view* lines, size_t count);
 
     // Writes the header, so that the file's counters cover every record.
     bool Flush();
@@ -155,6 +164,11 @@ private:
     void CloseFile();
     bool CheckRoll();
     bool WriteRecord(uint16_t type, const char* data, size_t length);
+    // Lays out one record (length, type, time stamp, data, scrambled) at
+    // `out`; returns its size. `length` is 1..kMaxData.
+    size_t BuildRecord(uint16_t type, const char* data, size_t length, unsigned char* out) const;
+    // The counters after a record of `total` bytes was written at the end.
+    void CountRecord(uint16_t type, size_t total);
     bool WriteHeader(bool force);
     // Only the counters that each record changes, patched into the header
     // last written whole (which is written whole when there is none).
@@ -181,6 +195,7 @@ private:
     // rather than locals to keep the callers' stacks small.
     char m_text[kMaxRecord];
     unsigned char m_record[kMaxRecord];
+    std::vector<unsigned char> m_batch;  // the records of one WriteLines
     // The header as last written whole, scrambled; valid only while nothing
     // but the counters has changed since.
     unsigned char m_headerImage[kHeaderSize];

@@ -17,6 +17,7 @@
 // the queue has held at once.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -114,6 +115,13 @@ public:
           m_items(nullptr, 0, static_cast<int>(this->Capacity() - 1))
     {}
 
+    // A producer that waits for room is woken once half the ring is free,
+    // not for every slot: it then puts a run of elements in instead of
+    // parking again after each one. For a queue whose producers hand over a
+    // stream; a producer that waits for one slot (an application's request)
+    // keeps the default, woken at the first free slot.
+    void WakeProducersAtHalfRoom() { m_roomWake = std::max(1, static_cast<int>(this->Capacity() - 1) / 2); }
+
     // Waits up to timeoutMs for room; false when none came or a semaphore failed.
     // `wakeAt` above 1 leaves a consumer parked on an empty queue asleep
     // until that many items wait, or until WakeConsumer: a producer with a
@@ -140,12 +148,13 @@ public:
         if (!this->Get(*out)) {
             return false;
         }
-        return m_free.Post() == 0;
+        return m_free.Post(m_roomWake) == 0;
     }
 
 private:
     CSyncSemaphore m_free;
     CSyncSemaphore m_items;
+    int m_roomWake = 1;  // free slots at which a producer waiting for room is woken
 };
 
 }  // namespace ov

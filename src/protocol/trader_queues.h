@@ -34,6 +34,9 @@ public:
         for (auto& q : m_queues) {
             q = std::make_unique<CMsgQueue>(0);
         }
+        // The returns come as a stream from the library's own threads (a
+        // burst of pushes fills the queue when callbacks are slower).
+        m_queues[TQ_RTN]->WakeProducersAtHalfRoom();
     }
 
     // NULL for a value outside TQ_CONN_REQ..TQ_FLOW.

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "foundation/api_log.h"
 #include "foundation/gbk.h"
@@ -24,23 +26,29 @@ namespace {
 constexpr size_t kLineSize = 8192;
 constexpr int kLevel = 1;
 
-// "[connection]text" into the API log, built without a formatting pass (the
-// lines of every request, answer and push).
+// "[connection]text" built into `line` (CAPILog::kMaxLine bytes) without a
+// formatting pass; returns its length.
+size_t BuildConnectionLine(int connection, const char* text, char* line)
+{
+    line[0] = '[';
+    char* at = std::to_chars(line + 1, line + 16, connection).ptr;
+    *at++ = ']';
+    const size_t used = static_cast<size_t>(at - line);
+    const size_t n = text != nullptr ? strnlen(text, CAPILog::kMaxLine - used) : 0;
+    if (n > 0) {
+        std::memcpy(at, text, n);
+    }
+    return used + n;
+}
+
+// The line of a request, answer or push in the API log.
 void LogConnectionLine(int connection, const char* text)
 {
     if (!g_ApiLog.IsOpen() || !g_ApiLog.IsLevelOn(kLevel)) {
         return;
     }
     char line[CAPILog::kMaxLine];
-    line[0] = '[';
-    char* at = std::to_chars(line + 1, line + 16, connection).ptr;
-    *at++ = ']';
-    const size_t used = static_cast<size_t>(at - line);
-    const size_t n = text != nullptr ? strnlen(text, sizeof(line) - used) : 0;
-    if (n > 0) {
-        std::memcpy(at, text, n);
-    }
-    g_ApiLog.LogText(kLevel, {line, used + n});
+    g_ApiLog.LogText(kLevel, {line, BuildConnectionLine(connection, text, line)});
 }
 
 struct SBridgeState {
@@ -315,17 +323,66 @@ int TransportSendToServer(int connection, const char* request, char* answer, siz
 int TransportReceivePushData(int* connection, char* buffer, size_t bufferSize, int* length,
                              const CManualEvent* exitEvent, int timeoutMs)
 {
-    const int r = OVI_ReceivePushData_B2C(connection, buffer, bufferSize, length, exitEvent, timeoutMs);
-    if (r == Err::TimedOut) {
-        return r;
+    SPushItem item;
+    item.data = buffer;
+    item.connection = connection != nullptr ? *connection : -1;
+    size_t count = 0;
+    const int r = TransportReceivePushItems(&item, 1, bufferSize, &count, exitEvent, timeoutMs);
+    if (connection != nullptr) {
+        *connection = item.connection;
     }
-    const int from = connection != nullptr ? *connection : -1;
-    if (r == 0) {
-        LogConnectionLine(from, buffer);
-    } else {
-        g_ApiLog.Log(kLevel, "[%d]OVI_ReceivePushData_B2C error:%s\n", from, CodeText(r).c_str());
+    if (length != nullptr) {
+        *length = item.length;
     }
     return r;
+}
+
+int TransportReceivePushItems(SPushItem* items, size_t capacity, size_t bufferSize, size_t* count,
+                              const CManualEvent* exitEvent, int timeoutMs)
+{
+    *count = 0;
+    int first = Err::TimedOut;
+    int failed = 0;
+    int failedOn = -1;
+    while (*count < capacity) {
+        SPushItem& item = items[*count];
+        // Only the first receive waits: the others take what is queued.
+        const int r = OVI_ReceivePushData_B2C(&item.connection, item.data, bufferSize, &item.length,
+                                              *count == 0 ? exitEvent : nullptr, *count == 0 ? timeoutMs : 0);
+        if (*count == 0) {
+            first = r;
+        }
+        if (r != 0) {
+            if (r != Err::TimedOut) {
+                failed = r;
+                failedOn = item.connection;
+            }
+            break;
+        }
+        ++*count;
+    }
+    if (*count > 0 && g_ApiLog.IsOpen() && g_ApiLog.IsLevelOn(kLevel)) {
+        // The room is kept, so that a batch allocates nothing once the
+        // largest has been seen (one thread polls, so the lock is not
+        // contended).
+        static std::mutex lock;
+        static std::vector<char> built;
+        static std::vector<std::string_view> lines;
+        std::lock_guard<std::mutex> batch(lock);
+        if (built.size() < *count * CAPILog::kMaxLine) {
+            built.resize(*count * CAPILog::kMaxLine);
+        }
+        lines.clear();
+        for (size_t i = 0; i < *count; ++i) {
+            char* at = built.data() + i * CAPILog::kMaxLine;
+            lines.emplace_back(at, BuildConnectionLine(items[i].connection, items[i].data, at));
+        }
+        g_ApiLog.LogTexts(kLevel, lines.data(), lines.size());
+    }
+    if (failed != 0) {
+        g_ApiLog.Log(kLevel, "[%d]OVI_ReceivePushData_B2C error:%s\n", failedOn, CodeText(failed).c_str());
+    }
+    return first;
 }
 
 int TransportClose(int connection)

@@ -45,6 +45,20 @@ int TransportSendRequest(int connection, const char* request, char* answer, size
 // Polls the push data; -2 (nothing came within timeoutMs) is not logged.
 int TransportReceivePushData(int* connection, char* buffer, size_t bufferSize, int* length,
                              const CManualEvent* exitEvent, int timeoutMs);
+// A push item taken by TransportReceivePushItems; `data` is the caller's
+// buffer of the call's bufferSize bytes.
+struct SPushItem {
+    char* data = nullptr;
+    int connection = 0;
+    int length = 0;
+};
+// As TransportReceivePushData for items[0], then, without waiting, for the
+// items already queued behind it, up to `capacity`. The lines of all of them
+// are logged together (each as TransportReceivePushData logs it) before the
+// call returns. Returns the code of the first receive; *count is the number
+// of items taken.
+int TransportReceivePushItems(SPushItem* items, size_t capacity, size_t bufferSize, size_t* count,
+                              const CManualEvent* exitEvent, int timeoutMs);
 int TransportClose(int connection);
 int TransportStartConnect(int connection);
 int TransportStopConnect(int connection);

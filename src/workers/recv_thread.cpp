@@ -22,13 +22,14 @@ void CTraderRecvThread::Run()
         if (m_registry.Queues().Get(TQ_RTN) == nullptr) {
             return;
         }
-        int connection = 0;
-        int length = 0;
-        std::memset(m_buffer, 0, sizeof m_buffer);
+        transport::SPushItem items[kBatch];
+        for (size_t i = 0; i < kBatch; ++i) {
+            items[i].data = m_buffers[i];
+        }
+        size_t count = 0;
         // Nothing within the poll time (or an error, which the bridge logs):
         // poll again.
-        const int r =
-            transport::TransportReceivePushData(&connection, m_buffer, sizeof m_buffer, &length, nullptr, kPollMs);
+        const int r = transport::TransportReceivePushItems(items, kBatch, kBufferSize, &count, nullptr, kPollMs);
         if (r != 0) {
             // Without a transport (no instance exists) the call fails at once:
             // wait out the poll time rather than spin.
@@ -37,7 +38,9 @@ void CTraderRecvThread::Run()
             }
             continue;
         }
-        Deliver(connection, m_buffer, length > 0 ? static_cast<size_t>(length) : 0);
+        for (size_t i = 0; i < count; ++i) {
+            Deliver(items[i].connection, items[i].data, items[i].length > 0 ? static_cast<size_t>(items[i].length) : 0);
+        }
     }
 }
 

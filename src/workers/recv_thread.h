@@ -2,7 +2,10 @@
 // data (100 ms per poll), finds the instance whose trade connection the
 // data came on, and queues each line of the data as one record on the
 // return queue: push code from field 3, source "received from the gateway"
-// (2002), last flag 1, the line cut to what a record holds.
+// (2002), last flag 1, the line cut to what a record holds. Push items that
+// are already waiting behind the first (up to kBatch) are taken with it, so
+// that their log lines go to the file in one write; each is logged before
+// any of them is queued.
 //
 // With numbered flows (the instance's Pa5457 is 1) a line whose field 1
 // reads as 0 is not part of any flow and is dropped, except the
@@ -24,6 +27,7 @@ namespace ov {
 class CTraderRecvThread final : public CThreadBase {
 public:
     static constexpr size_t kBufferSize = 8192;
+    static constexpr size_t kBatch = 16;
     static constexpr int kPollMs = 100;
 
     explicit CTraderRecvThread(IInstanceRegistry& registry);
@@ -39,7 +43,7 @@ protected:
 
 private:
     IInstanceRegistry& m_registry;
-    char m_buffer[kBufferSize] = {};
+    char m_buffers[kBatch][kBufferSize] = {};
 };
 
 }  // namespace ov

@@ -389,6 +389,43 @@ bool RefuseMaps(ovplat::EIoOp op, std::string_view)
     return op == ovplat::EIoOp::Map;
 }
 
+// WriteLines leaves the files as one WriteLine per line would: the records
+// in order, the header covering them, a batch that would fill the file
+// written a line at a time so that the roll comes between the same lines,
+// an empty line refused alone, and a failed write of the batch made good
+// by writing its lines one at a time.
+TEST_F(BinaryLog, LinesWrittenTogetherLandAsLinesWrittenOneByOne)
+{
+    const std::string fifty(50, 'a');  // a record of 72 bytes
+    {
+        COVLog log;
+        Start(log, 800);  // opened at 598
+        const std::string_view three[] = {"a", "bb", "ccc"};
+        EXPECT_TRUE(log.WriteLines(three, 3));  // 598 -> 670, in one write
+        const std::string_view two[] = {fifty, fifty};
+        EXPECT_TRUE(log.WriteLines(two, 2));  // 670 -> 742 -> 814: the second fills the file
+        EXPECT_EQ(log.CurrentPath(), Path(20260102, 0));
+        const std::string_view withEmpty[] = {"x", "", "y"};
+        EXPECT_FALSE(log.WriteLines(withEmpty, 3));  // "x" rolls to the next file
+        EXPECT_EQ(log.CurrentPath(), Path(20260102, 1));
+        {
+            CFaultHook hook(m_dir, ovplat::EIoOp::Write, 1);
+            const std::string_view after[] = {"p", "q"};
+            EXPECT_TRUE(log.WriteLines(after, 2));
+            EXPECT_TRUE(g_fired) << "the batch's own write failed";
+        }
+        log.Close();
+    }
+    const auto first = ParseFile(Path(20260102, 0));
+    const auto second = ParseFile(Path(20260102, 1));
+    ASSERT_TRUE(first && second);
+    ExpectWellFormed(*first);
+    ExpectWellFormed(*second);
+    EXPECT_EQ(first->Texts(), (Strings{"VXL is opened...", "a", "bb", "ccc", fifty, fifty}));
+    EXPECT_EQ(first->endOffset, 814u);
+    EXPECT_EQ(second->Texts(), (Strings{"x", "y", "p", "q", "VXL is closed!"}));
+}
+
 // WriteLine leaves the header covering each line, with no Flush, whether the
 // header is mapped or written; a category added between lines (the whole
 // header written again) stays when only the counters change afterwards.

@@ -125,6 +125,41 @@ TEST(RingQueue, PopWakesOnAPushFromAnotherThread)
     producer.join();
 }
 
+// A producer parked on a full ring is woken by the pop that frees the first
+// slot, or, on a ring that wakes its producers at half room, by the pop
+// that frees half of it. Its Push would wait 60 s otherwise; it is waited
+// for 20 s.
+TEST(RingQueue, AParkedProducerIsWokenAtTheRoomItsQueueWakesAt)
+{
+    for (const bool halfRoom : {false, true}) {
+        SCOPED_TRACE(halfRoom ? "half room" : "one slot");
+        CEventRingQueue<int> queue(0);
+        if (halfRoom) {
+            queue.WakeProducersAtHalfRoom();
+        }
+        const int capacity = static_cast<int>(queue.Capacity()) - 1;
+        for (int i = 0; i < capacity; ++i) {
+            ASSERT_TRUE(queue.Push(&i, 0));
+        }
+        std::atomic<bool> pushed{false};
+        std::thread producer([&] {
+            const int v = -1;
+            pushed.store(queue.Push(&v, 60000));
+        });
+        const int pops = halfRoom ? capacity / 2 : 1;
+        int out = 0;
+        for (int i = 0; i < pops; ++i) {
+            ASSERT_TRUE(queue.Pop(&out, 0));
+        }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (!pushed.load() && std::chrono::steady_clock::now() < limit) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_TRUE(pushed.load());
+        producer.join();
+    }
+}
+
 TEST(RingQueue, MessageRecordTravelsByteForByte)
 {
     CEventRingQueue<SOVFMsgField> queue(0);

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/api_log.h"
+#include "foundation/log_test_support.h"
 #include "foundation/slist.h"
 #include "platform/file.h"
 #include "sim/sim_gateway.h"
@@ -180,6 +182,61 @@ TEST_F(ConnectionTest, LogsInSendsRequestsFetchesRowsAndReceivesPushes)
     EXPECT_STREQ(push, "B|1||16005|QhSrvAll|x|y") << "the code comes back 1,000 higher, fields without blanks";
     EXPECT_EQ(length, static_cast<int>(std::strlen(push)));
     EXPECT_EQ(TransportReceivePushData(&from, push, sizeof(push), &length, nullptr, 50), Err::TimedOut);
+}
+
+// Push items waiting behind the first are taken with it, up to the room
+// given, in their order; each item's line is in the API log, in that order.
+TEST_F(ConnectionTest, WaitingPushItemsAreTakenTogetherAndLoggedInOrder)
+{
+    const fs::path dir = fs::path(::testing::TempDir()) / ("ov_push_items_" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    ASSERT_TRUE(g_ApiLog.Open((dir.string() + "/").c_str(), "OVTradeAPI", 0, 3));
+    ASSERT_EQ(Open(0), 0);
+    for (const char* text : {"B|1||16005|QhSrvAll|one", "B|2||16005|QhSrvAll|two", "B|3||16005|QhSrvAll|three"}) {
+        ASSERT_EQ(m_sim.Push(text), 1);
+    }
+    // The answer comes behind the three pushes on the same stream, so they
+    // are all queued once it is in.
+    char answer[1024];
+    ASSERT_EQ(TransportSendToServer(0, Request(6145).c_str(), answer, sizeof(answer)), 0);
+
+    char buffers[3][8192];
+    SPushItem items[3];
+    for (int i = 0; i < 3; ++i) {
+        items[i].data = buffers[i];
+    }
+    size_t count = 9;
+    ASSERT_EQ(TransportReceivePushItems(items, 2, sizeof(buffers[0]), &count, nullptr, 10000), 0);
+    ASSERT_EQ(count, 2u) << "no more than the room given";
+    EXPECT_STREQ(items[0].data, "B|1||16005|QhSrvAll|one");
+    EXPECT_STREQ(items[1].data, "B|2||16005|QhSrvAll|two");
+    EXPECT_EQ(items[1].connection, 0);
+    EXPECT_EQ(items[1].length, static_cast<int>(std::strlen(items[1].data)));
+    ASSERT_EQ(TransportReceivePushItems(items, 3, sizeof(buffers[0]), &count, nullptr, 10000), 0);
+    ASSERT_EQ(count, 1u) << "what is queued, without waiting for more";
+    EXPECT_STREQ(items[0].data, "B|3||16005|QhSrvAll|three");
+    EXPECT_EQ(TransportReceivePushItems(items, 3, sizeof(buffers[0]), &count, nullptr, 50), Err::TimedOut);
+    EXPECT_EQ(count, 0u);
+
+    TransportCleanUp();
+    g_ApiLog.Close();
+    std::vector<std::string> pushes;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+        if (entry.path().extension() == ".vxl") {
+            auto file = logtest::Parse(logtest::ReadBytes(entry.path().string()));
+            ASSERT_TRUE(file.has_value());
+            for (const auto& text : file->Texts()) {
+                if (text.find("|16005|") != std::string::npos) {
+                    pushes.push_back(text);
+                }
+            }
+        }
+    }
+    // (The log keeps an empty field as one blank.)
+    EXPECT_EQ(pushes, (std::vector<std::string>{"[0]B|1| |16005|QhSrvAll|one", "[0]B|2| |16005|QhSrvAll|two",
+                                                "[0]B|3| |16005|QhSrvAll|three"}));
+    fs::remove_all(dir);
 }
 
 TEST_F(ConnectionTest, RefusesAnotherCustomerAndAMissingKeyWithoutSending)
