@@ -7,6 +7,7 @@
 //   CRWLock                            a readers/writer lock, readers preferred
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -23,6 +24,35 @@ inline void CpuRelax()
 #elif defined(__aarch64__)
     asm volatile("yield");
 #endif
+}
+
+// Whether a thread may watch for another's work instead of parking: not on
+// a single core, where watching only keeps the other thread from running.
+inline bool WatchingHelps()
+{
+    static const bool kHelps = std::thread::hardware_concurrency() > 1;
+    return kHelps;
+}
+
+// Looks at ready() again and again, a pause between looks, until it gives
+// true (true) or the clock passes `until` (false). For the short wait of a
+// thread that would otherwise park and then have to be woken, which costs
+// tens of microseconds when its core has gone idle.
+template <typename Ready>
+bool WatchUntil(std::chrono::steady_clock::time_point until, Ready&& ready)
+{
+    for (;;) {
+        // The clock is read once every few dozen looks.
+        for (int i = 0; i < 32; ++i) {
+            if (ready()) {
+                return true;
+            }
+            CpuRelax();
+        }
+        if (std::chrono::steady_clock::now() >= until) {
+            return false;
+        }
+    }
 }
 
 // Takes a mutex that another thread holds only for a moment (a log line, a

@@ -1,14 +1,17 @@
 #include "foundation/sync_semaphore.h"
 
+#include <algorithm>
 #include <chrono>
 
+#include "foundation/locks.h"
 #include "platform/wait_word.h"
 
 namespace ov {
 
 namespace {
 constexpr int kMaximumCount = 32767;
-}
+using Clock = std::chrono::steady_clock;
+}  // namespace
 
 CSyncSemaphore::CSyncSemaphore(const char* name, int initialCount, int maximumCount)
     : m_name(name != nullptr ? name : ""),
@@ -35,9 +38,14 @@ void CSyncSemaphore::Close()
 
 bool CSyncSemaphore::TryTake()
 {
+    // Read before the take: a window opened after it is left open.
+    Clock::rep expected = m_expectedUntil.load();
     int count = m_count.load();
     while (count > 0) {
         if (m_count.compare_exchange_weak(count, count - 1)) {
+            if (expected != 0) {
+                m_expectedUntil.compare_exchange_strong(expected, 0);
+            }
             return true;
         }
     }
@@ -53,8 +61,11 @@ bool CSyncSemaphore::TryTake()
 int CSyncSemaphore::WaitSlowly(int ms)
 {
     const bool forever = ms < 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
+    const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : ms);
     for (;;) {
+        // Whatever the watch saw, a count or a close, is taken or reported
+        // below without parking.
+        WatchWhileExpected(deadline, forever);
         m_waiters.fetch_add(1);
         const uint32_t seen = m_wakes.load();
         int result = -1;
@@ -64,7 +75,7 @@ int CSyncSemaphore::WaitSlowly(int ms)
         } else if (TryTake()) {
             result = 0;
         } else if (!forever) {
-            const auto now = std::chrono::steady_clock::now();
+            const auto now = Clock::now();
             if (now >= deadline) {
                 result = 1;
             } else {
@@ -79,6 +90,30 @@ int CSyncSemaphore::WaitSlowly(int ms)
         if (result >= 0) {
             return result;
         }
+    }
+}
+
+void CSyncSemaphore::WatchWhileExpected(Clock::time_point deadline, bool forever)
+{
+    Clock::rep expected = m_expectedUntil.load();
+    if (expected == 0 || !WatchingHelps()) {
+        return;
+    }
+    const Clock::time_point end{Clock::duration(expected)};
+    const Clock::time_point until = forever ? end : std::min(deadline, end);
+    if (Clock::now() >= end) {
+        m_expectedUntil.compare_exchange_strong(expected, 0);  // a window that has passed
+        return;
+    }
+    (void)WatchUntil(until, [this] { return m_count.load() > 0 || !m_valid.load(); });
+}
+
+void CSyncSemaphore::ExpectSoon(std::chrono::microseconds window)
+{
+    m_expectedUntil.store((Clock::now() + window).time_since_epoch().count());
+    if (m_waiters.load() > 0) {
+        m_wakes.fetch_add(1);
+        ovplat::WakeOneOnWord(m_wakes);
     }
 }
 

@@ -7,6 +7,11 @@
 // A post wakes a parked waiter once the count it leaves is at least wakeAt
 // (1, the default: at once); WakeWaiter wakes one for a count left waiting.
 //
+// ExpectSoon(window) tells the waiter that a count is on its way: a waiter
+// then watches for it, without parking, until the window ends or it has
+// taken a count, whichever comes first (a parked one is woken to do so).
+// The watch changes only how a wait passes its time, never what it returns.
+//
 // Any thread may call any operation. Close() makes every later call fail as
 // if the semaphore had never been made, and wakes whoever waits.
 //
@@ -17,6 +22,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -37,10 +43,18 @@ public:
     int TimedWait(int ms);
     int Post(int wakeAt = 1);
     void WakeWaiter();
+    void ExpectSoon(std::chrono::microseconds window);
+    // Whether the window of the last ExpectSoon is still open as far as this
+    // semaphore knows: no count has been taken since, and no wait has seen
+    // it pass.
+    [[nodiscard]] bool Expecting() const { return m_expectedUntil.load() != 0; }
     [[nodiscard]] int MaximumCount() const { return m_maximum; }
 
 private:
     bool TryTake();
+    // While a count is expected, and within the wait's deadline, watches
+    // until there is one to take or the semaphore closes.
+    void WatchWhileExpected(std::chrono::steady_clock::time_point deadline, bool forever);
     // Parks until a count is taken (0), the semaphore closes (3) or `ms`
     // pass (1; negative: no limit).
     int WaitSlowly(int ms);
@@ -51,6 +65,9 @@ private:
     std::atomic<int> m_waiters{0};     // threads parked or about to park
     std::atomic<uint32_t> m_wakes{0};  // the word they park on, moved by every wake-up
     std::atomic<bool> m_valid{true};
+    // The end of the window of the last ExpectSoon, on the steady clock; 0
+    // when no count is expected.
+    std::atomic<std::chrono::steady_clock::rep> m_expectedUntil{0};
 };
 
 }  // namespace ov

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
@@ -138,6 +139,10 @@ public:
     }
 
     void WakeConsumer() { m_items.WakeWaiter(); }
+
+    // An element is on its way: the consumer watches for it, without
+    // parking, for at most `window` (CSyncSemaphore::ExpectSoon).
+    void ExpectSoon(std::chrono::microseconds window) { m_items.ExpectSoon(window); }
 
     // Waits up to timeoutMs for an element; on false *out is unchanged.
     bool Pop(T* out, int timeoutMs)

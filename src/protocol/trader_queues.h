@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -75,6 +76,15 @@ public:
     {
         if (CMsgQueue* q = Get(queue)) {
             q->WakeConsumer();
+        }
+    }
+
+    // Tells the consumer of `queue` that a message is on its way, so that it
+    // watches for it for at most `window` instead of parking.
+    void ExpectSoon(int queue, std::chrono::microseconds window) const
+    {
+        if (CMsgQueue* q = Get(queue)) {
+            q->ExpectSoon(window);
         }
     }
 

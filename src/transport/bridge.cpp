@@ -450,4 +450,9 @@ uint32_t TransportLossCount(int connection)
     return ValidConnection(connection) ? State().losses[static_cast<size_t>(connection)].load() : 0;
 }
 
+bool TransportAnswersQuickly(int connection)
+{
+    return OVI_AnswersQuickly(connection);
+}
+
 }  // namespace ov::transport

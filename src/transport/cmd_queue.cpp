@@ -214,27 +214,11 @@ int CCmdQueue::GetCount() const
 
 bool CCmdQueue::Watch(std::chrono::microseconds limit) const
 {
-    // On a single core the watch would only keep the producer from running.
-    static const bool kWorthIt = std::thread::hardware_concurrency() > 1;
-    if (m_held.load(std::memory_order_acquire) > 0) {
+    const auto held = [this] { return m_held.load(std::memory_order_acquire) > 0; };
+    if (held()) {
         return true;
     }
-    if (!kWorthIt) {
-        return false;
-    }
-    const auto until = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        // The clock is read once every few dozen looks.
-        for (int i = 0; i < 32; ++i) {
-            if (m_held.load(std::memory_order_acquire) > 0) {
-                return true;
-            }
-            CpuRelax();
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-    }
+    return WatchingHelps() && WatchUntil(std::chrono::steady_clock::now() + limit, held);
 }
 
 }  // namespace ov::transport

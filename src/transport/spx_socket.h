@@ -69,6 +69,9 @@ public:
     void SetInitKey(const uint8_t key[24]);
     void SetReloginToken(const char* token);
     [[nodiscard]] uint8_t ServerFlag() const { return State() == ConnState::LoggedIn ? m_cServerFlag : 0; }
+    // Whether the last answer came within the exchange's watch (true before
+    // the first).
+    [[nodiscard]] bool AnswersQuickly() const { return m_answersQuick.load(std::memory_order_relaxed); }
 
 private:
     bool HasReceiveThread();

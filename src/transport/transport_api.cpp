@@ -366,6 +366,14 @@ const char* OVI_HostMacText()
     return g_macText.c_str();
 }
 
+bool OVI_AnswersQuickly(int connection)
+{
+    std::shared_lock<std::shared_mutex> shared(g_apiLock);
+    int error = 0;
+    const CSpxSocket* c = Connection(connection, &error);
+    return c != nullptr && c->AnswersQuickly();
+}
+
 int OVI_Start_B2C()
 {
     STransport* t = g_transport.get();

@@ -1,6 +1,7 @@
 #include "workers/trade_req_thread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ namespace {
 
 // The transport's code for a connection that is not (or no longer) up.
 constexpr int kConnectionNotUp = -20;
+
+// How long the threads that finish an answer watch for it: a quick
+// connection answers within a quarter of a millisecond of the send, and the
+// steps of this thread before and after it take a few dozen microseconds.
+constexpr auto kFinishWatch = std::chrono::microseconds(400);
 
 // Sets the request aside, whole, before the answer takes its place in the
 // message's text.
@@ -108,6 +114,15 @@ void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& instance, SOVFMsgFie
 {
     const std::string request = KeepRequest(msg);
     msg.IsLast = 1;
+    // While the gateway answers quickly, the trade-answer thread and the
+    // return thread (which takes the order line built from the answer) are
+    // told that work is coming, so that they watch for it rather than
+    // park: otherwise each hand-on would also wait for its thread's core
+    // to wake. Nothing watches while no request is out.
+    if (transport::TransportAnswersQuickly(connection)) {
+        m_registry.Queues().ExpectSoon(TQ_TRADE_RSP, kFinishWatch);
+        m_registry.Queues().ExpectSoon(TQ_RTN, kFinishWatch);
+    }
     const int r = Send(connection, request, msg);
     if (r != 0) {
         ReportTransportError(msg, r);

@@ -127,10 +127,53 @@ TEST(SyncSemaphore, ABatchedPostWakesItsWaiterAtTheBatchOrOnRequest)
     }
 }
 
+// A count that is expected is watched for, but the watch changes nothing
+// that a wait returns: a waiter told of a count that does not come still
+// waits for it (and times out at its own limit), one whose semaphore closes
+// still returns 3, and the window closes with the count taken, or once a
+// wait has seen it pass, so that later waits park again.
+TEST(SyncSemaphore, AnExpectedCountIsWatchedForWithoutChangingWhatAWaitReturns)
+{
+    CSyncSemaphore sem(nullptr, 0, 4);
+    std::atomic<int> result{-1};
+    std::thread waiter([&] { result = sem.TimedWait(30000); });
+    CThreadBase::Sleep(20);  // parked by now, most likely
+    sem.ExpectSoon(30s);
+    EXPECT_TRUE(sem.Expecting());
+    CThreadBase::Sleep(20);
+    EXPECT_EQ(result.load(), -1) << "woken to watch, the waiter must not return without a count";
+    EXPECT_EQ(sem.Post(), 0);
+    waiter.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_FALSE(sem.Expecting()) << "the count taken closes the window";
+
+    sem.ExpectSoon(30s);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sem.TimedWait(20), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s) << "a wait keeps its own limit inside a window";
+    EXPECT_EQ(sem.Post(), 0);
+    EXPECT_EQ(sem.TimedWait(0), 0);
+    EXPECT_FALSE(sem.Expecting()) << "a count taken at once closes the window too";
+
+    sem.ExpectSoon(1ms);
+    CThreadBase::Sleep(5);
+    EXPECT_EQ(sem.TimedWait(1), 1);
+    EXPECT_FALSE(sem.Expecting()) << "a window that has passed is closed by the next wait";
+
+    std::thread closed([&] { result = sem.Wait(); });
+    sem.ExpectSoon(30s);
+    CThreadBase::Sleep(20);
+    sem.Close();
+    closed.join();
+    EXPECT_EQ(result.load(), 3);
+}
+
 // Producers that post into a small semaphore (waiting out a full one) and
 // consumers that take, waiting or with short time-outs, so that posts meet
-// parking, timing-out and fast-path waiters: every count is taken once and nobody is
-// left waiting for a count that was posted.
+// parking, timing-out and fast-path waiters: every count is taken once and
+// nobody is left waiting for a count that was posted. The same with a
+// thread that keeps telling the consumers to expect counts, so that they
+// also meet watching waiters and windows that open and close under them.
 TEST(SyncSemaphore, ManyThreadsPassEveryCountOnce)
 {
     constexpr int kThreads = 4;
@@ -139,37 +182,49 @@ TEST(SyncSemaphore, ManyThreadsPassEveryCountOnce)
 #else
     constexpr int kEach = 50000;
 #endif
-    CSyncSemaphore sem(nullptr, 0, 8);
-    CSyncSemaphore room(nullptr, 8, 8);  // bounds the posts, as a ring's free slots do
-    std::atomic<int> taken{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach; ++i) {
-                ASSERT_EQ(room.Wait(), 0);
-                ASSERT_EQ(sem.Post(), 0) << "room was taken first: the semaphore cannot be full";
-            }
-        });
-        threads.emplace_back([&] {
-            for (int i = 0; i < kEach;) {
-                // Half of the takes wait without a limit: a missed wake-up
-                // hangs the test.
-                const int r = i % 2 == 0 ? sem.Wait() : sem.TimedWait(1);
-                if (r == 1) {
-                    continue;
+    for (const bool expecting : {false, true}) {
+        SCOPED_TRACE(expecting ? "with windows" : "without windows");
+        CSyncSemaphore sem(nullptr, 0, 8);
+        CSyncSemaphore room(nullptr, 8, 8);  // bounds the posts, as a ring's free slots do
+        std::atomic<int> taken{0};
+        std::atomic<bool> done{false};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                for (int i = 0; i < kEach; ++i) {
+                    ASSERT_EQ(room.Wait(), 0);
+                    ASSERT_EQ(sem.Post(), 0) << "room was taken first: the semaphore cannot be full";
                 }
-                ASSERT_EQ(r, 0);
-                ++taken;
-                ++i;
-                ASSERT_EQ(room.Post(), 0);
+            });
+            threads.emplace_back([&] {
+                for (int i = 0; i < kEach;) {
+                    // Half of the takes wait without a limit: a missed
+                    // wake-up hangs the test.
+                    const int r = i % 2 == 0 ? sem.Wait() : sem.TimedWait(1);
+                    if (r == 1) {
+                        continue;
+                    }
+                    ASSERT_EQ(r, 0);
+                    ++taken;
+                    ++i;
+                    ASSERT_EQ(room.Post(), 0);
+                }
+            });
+        }
+        std::thread teller([&] {
+            while (expecting && !done.load()) {
+                sem.ExpectSoon(std::chrono::microseconds(50));
+                std::this_thread::sleep_for(100us);
             }
         });
+        for (auto& t : threads) {
+            t.join();
+        }
+        done = true;
+        teller.join();
+        EXPECT_EQ(taken.load(), kThreads * kEach);
+        EXPECT_EQ(sem.TimedWait(0), 1) << "no count was made up";
     }
-    for (auto& t : threads) {
-        t.join();
-    }
-    EXPECT_EQ(taken.load(), kThreads * kEach);
-    EXPECT_EQ(sem.TimedWait(0), 1) << "no count was made up";
 }
 
 TEST(MutexEvent, PendingSignalAndAutoReset)

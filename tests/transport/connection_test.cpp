@@ -307,6 +307,23 @@ TEST_F(ConnectionTest, SplitFramesReassembleAndTwoAnswersInOneFrameAreTwoMessage
     EXPECT_EQ(answer, Answer("7|Y|split|"));
 }
 
+// An answer that takes longer than a quarter of a millisecond tells the
+// trade thread not to have the answer watched for (so that a distant
+// gateway costs no watching).
+TEST_F(ConnectionTest, ASlowAnswerMarksTheConnectionAsNotAnsweringQuickly)
+{
+    EXPECT_FALSE(TransportAnswersQuickly(kMaxConnections)) << "no such connection";
+    ASSERT_EQ(Open(0), 0);
+    ovsim::SReply reply;
+    reply.text = "Y|late|";
+    reply.fault.delay = 20ms;
+    m_sim.Script(6030, reply);
+    char answer[1024];
+    ASSERT_EQ(TransportSendToServer(0, Request(6030).c_str(), answer, sizeof(answer)), 0);
+    EXPECT_EQ(answer, Answer("7|Y|late|"));
+    EXPECT_FALSE(TransportAnswersQuickly(0));
+}
+
 TEST_F(ConnectionTest, MismatchedAnswersAreDroppedAndTheExchangeEndsAtItsTimeOut)
 {
     ASSERT_EQ(Open(0), 0);
