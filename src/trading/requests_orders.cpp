@@ -3,6 +3,7 @@
 // reference tables, changes nothing in them, and queues one line.
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -28,6 +29,19 @@ using namespace OrvantisAPI;
 namespace {
 
 constexpr int kOrderRefError = 15;
+
+// How long the trade thread watches for a request that a call is building:
+// the call's log line and command line take a few dozen microseconds.
+constexpr auto kRequestWatch = std::chrono::microseconds(100);
+
+// Tells the trade thread, as the call begins, that an order-type request is
+// coming, so that the thread wakes while the call writes its log line and
+// builds the command line, not only once the request is queued. A request
+// that is refused before it is queued costs the thread that watch.
+void ExpectTradeRequest(const CTraderApiImpl& api)
+{
+    api.Queues().ExpectSoon(TQ_TRADE_REQ, kRequestWatch);
+}
 
 // Removes blanks at both ends of a reference, in the caller's record, and
 // returns its number (0 for a text without digits).
@@ -135,6 +149,7 @@ std::optional<CQarelFtdcAccountregisterField> RegisteredAccount(CTraderDataMgr& 
 
 int CTraderApiImpl::ReqOrderInsert(CQarelFtdcInputOrderField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqOrderInsert", CTraderLog::ReqOrderInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         if (!ctx.IsNewOrderRef(TrimmedRef(p->OrderRef))) {
@@ -175,6 +190,7 @@ int CTraderApiImpl::ReqOrderInsert(CQarelFtdcInputOrderField* p, int nRequestID)
 
 int CTraderApiImpl::ReqOrderAction(CQarelFtdcInputOrderActionField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqOrderAction", CTraderLog::ReqOrderAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::optional<CQarelFtdcOrderField> order = FindOrder(ctx.DataMgr(), *p);
@@ -244,6 +260,7 @@ int CTraderApiImpl::ReqQueryMaxOrderVolume(CQarelFtdcQueryMaxOrderVolumeField* p
 
 int CTraderApiImpl::ReqExecOrderInsert(CQarelFtdcInputExecOrderField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqExecOrderInsert", CTraderLog::ReqExecOrderInsert_Log, p, nRequestID, kIsLast, [&] {
         CContext ctx(*this);
         // The answer key says which callback answers: an abandonment has its
@@ -267,6 +284,7 @@ int CTraderApiImpl::ReqExecOrderInsert(CQarelFtdcInputExecOrderField* p, int nRe
 
 int CTraderApiImpl::ReqExecOrderAction(CQarelFtdcInputExecOrderActionField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqExecOrderAction", CTraderLog::ReqExecOrderAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::string e = ctx.ExchCode(p->InstrumentID);
@@ -295,6 +313,7 @@ int CTraderApiImpl::ReqExecOrderAction(CQarelFtdcInputExecOrderActionField* p, i
 
 int CTraderApiImpl::ReqForQuoteInsert(CQarelFtdcInputForQuoteField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqForQuoteInsert", CTraderLog::ReqForQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         if (!ctx.IsNewOrderRef(TrimmedRef(p->ForQuoteRef))) {
@@ -314,6 +333,7 @@ int CTraderApiImpl::ReqForQuoteInsert(CQarelFtdcInputForQuoteField* p, int nRequ
 
 int CTraderApiImpl::ReqQuoteInsert(CQarelFtdcInputQuoteField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqQuoteInsert", CTraderLog::ReqQuoteInsert_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         // The quote and both of its orders share the session's references.
@@ -335,6 +355,7 @@ int CTraderApiImpl::ReqQuoteInsert(CQarelFtdcInputQuoteField* p, int nRequestID)
 
 int CTraderApiImpl::ReqQuoteAction(CQarelFtdcInputQuoteActionField* p, int nRequestID)
 {
+    ExpectTradeRequest(*this);
     return Submit(*this, "ReqQuoteAction", CTraderLog::ReqQuoteAction_Log, p, nRequestID, kNotLast, [&] {
         CContext ctx(*this);
         const std::string e = ctx.ExchCode(p->InstrumentID);
