@@ -110,6 +110,9 @@ void CSyncSemaphore::WatchWhileExpected(Clock::time_point deadline, bool forever
 
 void CSyncSemaphore::ExpectSoon(std::chrono::microseconds window)
 {
+    if (!WatchingHelps()) {
+        return;  // nobody would watch: a parked waiter is left asleep
+    }
     m_expectedUntil.store((Clock::now() + window).time_since_epoch().count());
     if (m_waiters.load() > 0) {
         m_wakes.fetch_add(1);

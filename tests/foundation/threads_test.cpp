@@ -134,6 +134,9 @@ TEST(SyncSemaphore, ABatchedPostWakesItsWaiterAtTheBatchOrOnRequest)
 // wait has seen it pass, so that later waits park again.
 TEST(SyncSemaphore, AnExpectedCountIsWatchedForWithoutChangingWhatAWaitReturns)
 {
+    if (!WatchingHelps()) {
+        GTEST_SKIP() << "a single core watches nothing";
+    }
     CSyncSemaphore sem(nullptr, 0, 4);
     std::atomic<int> result{-1};
     std::thread waiter([&] { result = sem.TimedWait(30000); });
