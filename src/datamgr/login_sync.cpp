@@ -161,12 +161,22 @@ private:
 // exchange the library does not trade on.
 const char* ExchangeIdOf(std::string_view abbreviation)
 {
-    static const std::map<std::string_view, const char*> kExchanges = {
+    // A constant table with nothing to destroy: a login that still runs
+    // while the process exits finds it intact.
+    struct SExchange {
+        std::string_view abbreviation;
+        const char* id;
+    };
+    static constexpr SExchange kExchanges[] = {
         {"sfe", "SHFE"}, {"dce", "DCE"}, {"czce", "CZCE"}, {"cffex", "CFFEX"},
         {"ine", "INE"},  {"sse", "SSE"}, {"szse", "SZSE"},
     };
-    const auto it = kExchanges.find(abbreviation);
-    return it != kExchanges.end() ? it->second : "";
+    for (const SExchange& e : kExchanges) {
+        if (e.abbreviation == abbreviation) {
+            return e.id;
+        }
+    }
+    return "";
 }
 
 // YYMM of a delivery: year 20YY and month MM, each 0 when out of range.

@@ -58,6 +58,12 @@ struct SBridgeState {
     // Counted on the transport's state callback, before the caller's one.
     std::array<std::atomic<uint32_t>, kMaxConnections> losses{};
     std::atomic<StateCallback> onStateChange{nullptr};
+    // The room in which a batch of push lines is built for the API log,
+    // kept so that a batch allocates nothing once the largest has been seen
+    // (one thread polls, so the lock is not contended).
+    std::mutex pushLinesLock;
+    std::vector<char> pushLines;
+    std::vector<std::string_view> pushLineViews;
 };
 
 SBridgeState& State()
@@ -362,13 +368,13 @@ int TransportReceivePushItems(SPushItem* items, size_t capacity, size_t bufferSi
         ++*count;
     }
     if (*count > 0 && g_ApiLog.IsOpen() && g_ApiLog.IsLevelOn(kLevel)) {
-        // The room is kept, so that a batch allocates nothing once the
-        // largest has been seen (one thread polls, so the lock is not
-        // contended).
-        static std::mutex lock;
-        static std::vector<char> built;
-        static std::vector<std::string_view> lines;
-        std::lock_guard<std::mutex> batch(lock);
+        // In the bridge's state, which outlives the polling thread even when
+        // the process exits with it still running (a function's own static
+        // would be destroyed first).
+        SBridgeState& state = State();
+        std::lock_guard<std::mutex> batch(state.pushLinesLock);
+        std::vector<char>& built = state.pushLines;
+        std::vector<std::string_view>& lines = state.pushLineViews;
         if (built.size() < *count * CAPILog::kMaxLine) {
             built.resize(*count * CAPILog::kMaxLine);
         }
