@@ -223,6 +223,9 @@ int CReceiveThread::HeartbeatTick()
     HeadBytes beat{};
     {
         std::lock_guard<std::mutex> lock(c.m_sendLock);
+        if (!c.MaySend(c.m_session.load(), nullptr, nullptr)) {
+            return Receive;  // closed meanwhile: the idle command is on its way
+        }
         beat = c.m_codec.PackHeartbeat();
         if (c.m_socket.Send(beat.data(), static_cast<int>(beat.size())) != static_cast<int>(beat.size())) {
             return Drop();
@@ -263,6 +266,9 @@ int CReceiveThread::ReadSocket()
         if (got.head.FrameType == FrameType::Heartbeat) {
             const HeadBytes answer = AnswerServerHeartbeat(got.head);
             std::lock_guard<std::mutex> lock(c.m_sendLock);
+            if (!c.MaySend(c.m_session.load(), nullptr, nullptr)) {
+                continue;
+            }
             if (c.m_socket.Send(answer.data(), static_cast<int>(answer.size())) != static_cast<int>(answer.size())) {
                 return -1;
             }
