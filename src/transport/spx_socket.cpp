@@ -174,9 +174,20 @@ void CSpxSocket::CloseSocket()
     m_socket.Close();
 }
 
-bool CSpxSocket::HasReceiveThread()
+bool CSpxSocket::EnsureReceiveThread()
 {
     std::lock_guard<std::mutex> thread(m_threadLock);
+    if (m_pReceiveThread && m_pReceiveThread->Ended() && !m_stopping) {
+        // It ended on an exception (an exit comes only from StopConnect):
+        // this open or test gets a new one, idle as StartConnect leaves it.
+        m_pReceiveThread.reset();
+        auto fresh = std::make_unique<CReceiveThread>(this);
+        if (!fresh->Start()) {
+            return false;
+        }
+        fresh->Notify(CReceiveThread::Idle);
+        m_pReceiveThread = std::move(fresh);
+    }
     return m_pReceiveThread != nullptr;
 }
 
@@ -618,7 +629,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
         }
         return code;
     };
-    if (!HasReceiveThread()) {
+    if (!EnsureReceiveThread()) {
         return finish(Err::StartFailed);
     }
     const int t = m_context.TimeOut(timeoutMs);
@@ -699,7 +710,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
 int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs, const CManualEvent* exit1)
 {
     std::lock_guard<std::mutex> serialised(m_openLock);
-    if (!HasReceiveThread()) {
+    if (!EnsureReceiveThread()) {
         return Err::StartFailed;
     }
     Close();

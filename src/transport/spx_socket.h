@@ -78,7 +78,7 @@ public:
     [[nodiscard]] bool AnswersQuickly() const { return m_answersQuick.load(std::memory_order_relaxed); }
 
 private:
-    bool HasReceiveThread();
+    bool EnsureReceiveThread();
     // Notify of the receive thread; false when there is none.
     bool NotifyReceiveThread(int command, bool cancelSocket);
     friend class CReceiveThread;
