@@ -2,10 +2,13 @@
 // the trading application: the socket layer is made to throw std::bad_alloc
 // in the middle of a logged-in session, in the connection's receive thread,
 // through the public interface against the simulated exchange on loopback.
-#include "platform/socket.h"
-#include "release/release_world.h"
+#include <algorithm>
+#include <atomic>
+#include <new>
 
 #include "foundation/log_test_support.h"
+#include "platform/socket.h"
+#include "release/release_world.h"
 
 namespace {
 

@@ -4,6 +4,9 @@
 // would read a handshake under another one as a damaged frame), nothing of
 // the instance goes to the network once Release has begun, and no
 // connection of the released instance stays open.
+#include <algorithm>
+#include <array>
+
 #include "release/release_world.h"
 
 namespace {
