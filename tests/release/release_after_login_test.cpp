@@ -124,7 +124,8 @@ TEST_F(ReleaseAfterLogin, NoHandshakeUnderAnotherKeyAndNoConnectionOutlivesRelea
 // instance reaches the gateway while Release waits.
 TEST_F(ReleaseAfterLogin, AnOpenUnderWaySendsNothingMoreOnceReleaseHasBegun)
 {
-    constexpr auto kLateAnswer = 800ms;
+    // Long enough that Release surely begins before the answer comes.
+    constexpr auto kLateAnswer = 1500ms;
     m_sim.HandshakeFaultOnce({});                      // the trade connection's
     m_sim.HandshakeFaultOnce({.delay = kLateAnswer});  // the query connection's
     CReleaseSpi spi;
@@ -155,9 +156,9 @@ TEST_F(ReleaseAfterLogin, AnOpenUnderWaySendsNothingMoreOnceReleaseHasBegun)
         api->Release();
         spi.MarkReleased(false);
     });
-    // Past the late answer, with room to spare: no request line comes in
+    // Past the late answer, with a second to spare: no request line comes in
     // on any connection while Release waits for the held callback.
-    const auto line = m_sim.WaitForLine([](const ovsim::SEvent&) { return true; }, kLateAnswer * 3, from);
+    const auto line = m_sim.WaitForLine([](const ovsim::SEvent&) { return true; }, kLateAnswer + 1s, from);
     EXPECT_FALSE(line.has_value()) << "sent after Release began, on connection " << line->connection << ": "
                                    << line->text;
     hold.Open();
