@@ -92,7 +92,16 @@ void CTraderDataMgr::ConnectFront()
         // The fronts are tested on the query connection, which is idle until
         // the first query; the trade connection is left for the login.
         const int connection = QueryConnection(Info().ConnIndex);
-        if (transport::TransportStartConnect(connection) == 0) {
+        // Started only while the instance is not being released, and tested
+        // only until it is: Release stops what was started.
+        int started = -1;
+        const CManualEvent* shut = m_pCallbacks != nullptr ? &m_pCallbacks->network.shut : nullptr;
+        if (m_pCallbacks != nullptr) {
+            m_pCallbacks->network.StartUnlessShut([&] { started = transport::TransportStartConnect(connection); });
+        } else {
+            started = transport::TransportStartConnect(connection);
+        }
+        if (started == 0) {
             for (const SOVFFrontAddressField& front : m_FrontTable.Snapshot()) {
                 if (!FrontAddressFits(front.Address)) {
                     // Its record holds a cut host: never dialled.
@@ -103,7 +112,7 @@ void CTraderDataMgr::ConnectFront()
                 const int r = transport::TransportTestServer(connection, front.Host, static_cast<uint32_t>(front.Port),
                                                              static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
                                                              static_cast<uint32_t>(front.ProxyPort), front.ProxyUser,
-                                                             front.ProxyPassword, kFrontTestMs);
+                                                             front.ProxyPassword, kFrontTestMs, shut);
                 if (r == 0) {
                     SetCurrentFront(front);
                     found = true;

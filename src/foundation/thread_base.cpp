@@ -4,6 +4,7 @@
 #include <functional>
 #include <system_error>
 
+#include "foundation/api_log.h"
 #include "foundation/text_util.h"
 
 namespace ov {
@@ -76,11 +77,25 @@ void CThreadBase::Sleep(unsigned ms)
 void CThreadBase::ThreadProc(CThreadBase* self)
 {
     self->m_threadId.store(static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
-    if (self->InitInstance()) {
-        self->Run();
+    try {
+        if (self->InitInstance()) {
+            self->Run();
+        }
+        self->ExitInstance();
+    } catch (...) {
+        // An exception leaving a thread's function would end the whole
+        // trading application: only this thread ends.
+        try {
+            self->LogUncaught();
+        } catch (...) {  // NOLINT(bugprone-empty-catch): nothing is left to tell it to
+        }
     }
-    self->ExitInstance();
     self->m_finished.store(true);
+}
+
+void CThreadBase::LogUncaught() const
+{
+    g_ApiLog.Log(CAPILog::kLevelCall, "Uncaptured Exception in thread %s.", m_name);
 }
 
 }  // namespace ov

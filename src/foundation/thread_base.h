@@ -2,7 +2,9 @@
 //
 // A subclass implements Run() as a loop that tests StopRequested() at the top
 // of each pass and waits at most a short time per pass, so that Stop() ends it
-// promptly. The owner creates the object, calls Start() once and Stop() (or
+// promptly. An exception that leaves InitInstance, Run or ExitInstance ends
+// the thread, not the process: it is logged as "Uncaptured Exception in
+// thread <name>." and the thread is finished as if Run had returned. The owner creates the object, calls Start() once and Stop() (or
 // destroys it) from another thread; the flags are atomics, so any thread may
 // read them.
 #pragma once
@@ -44,6 +46,9 @@ protected:
     virtual bool InitInstance() { return true; }
     virtual void Run() = 0;
     virtual void ExitInstance() {}
+    // Writes the line of an exception that ended the thread; the base
+    // writes it to the API log. Whatever this throws is swallowed.
+    virtual void LogUncaught() const;
 
 private:
     static void ThreadProc(CThreadBase* self);

@@ -11,8 +11,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "OVTradeAPI.h"
+#include "foundation/manual_event.h"
 
 namespace ov {
 
@@ -37,6 +39,37 @@ inline constexpr int QueryConnection(int connIndex)
 template <typename T>
 class CSpiCall;
 
+// The instance's way to the network. Release shuts it before anything
+// else, and a worker that still holds the instance afterwards reaches the
+// network no more: its opens and front tests carry `shut` as their exit
+// event (the transport looks at it right before each connect and frame),
+// and it starts a connection only through StartUnlessShut, so that Release,
+// once Shut has returned, finds every connection that was started and
+// stops it.
+struct SInstanceNetwork {
+    CManualEvent shut;
+
+    void Shut()
+    {
+        shut.Set();
+        std::lock_guard<std::mutex> wait(m_startLock);  // a start under way ends first
+    }
+    // start() unless the network is shut; false when it is.
+    template <typename F>
+    bool StartUnlessShut(F start)
+    {
+        std::lock_guard<std::mutex> lock(m_startLock);
+        if (shut.IsSet()) {
+            return false;
+        }
+        start();
+        return true;
+    }
+
+private:
+    std::mutex m_startLock;
+};
+
 // The callback objects registered by the application, and the callbacks of
 // the instance under way. Worker threads take a CSpiCall for each callback;
 // Release sets `released` and waits in WaitForCallbacks until the callbacks
@@ -50,6 +83,7 @@ struct SInstanceCallbacks {
     std::atomic<OrvantisAPI::COVXtrSpi*> xtr{nullptr};
     // Set by Release: from then on no callback of the instance is made.
     std::atomic<bool> released{false};
+    SInstanceNetwork network;
     // Callbacks under way, on every thread.
     mutable std::atomic<int> running{0};
 

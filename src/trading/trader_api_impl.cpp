@@ -64,6 +64,10 @@ void CTraderApiImpl::Release()
 {
     CTraderLog::Release_Log();
     m_callbacks.released.store(true);  // no callback of this instance from now on
+    // Nor anything on the network: the workers may still hold the instance
+    // (a query connection being opened for the queries after a login, an
+    // order on its way) while the callbacks below are waited for.
+    g_TraderApiMgr.ShutNetwork(*this);
     // Callbacks already under way on other threads end first, so that the
     // application may free its callback objects once Release returns; their
     // records then reach the flow file below.

@@ -209,15 +209,16 @@ void CTraderApiMgr::ReleaseTraderApi(int instanceNo)
         last = m_instances.empty();
     }
     if (released) {
+        ShutNetwork(*released);
         const int trade = released->Info().ConnIndex;
         const int query = QueryConnection(trade);
         if (TransportGetStatus(trade) > transport::ConnState::Idle) {
-            TransportClose(trade);
-            TransportClose(query);
             TransportStopConnect(trade);
-            if (TransportGetStatus(query) > transport::ConnState::Idle) {
-                TransportStopConnect(query);
-            }
+        }
+        // Also a query connection that a worker started while the trade
+        // connection was idle: no start comes after the shut.
+        if (TransportGetStatus(query) > transport::ConnState::Idle) {
+            TransportStopConnect(query);
         }
         FreeConnIndex(trade);
     }
@@ -230,6 +231,30 @@ void CTraderApiMgr::ReleaseTraderApi(int instanceNo)
     // The object ends here unless a worker still holds it; then it ends as
     // soon as that worker lets it go.
     released.reset();
+}
+
+void CTraderApiMgr::ShutNetwork(CTraderApiImpl& instance)
+{
+    SInstanceNetwork& network = instance.Callbacks().network;
+    if (network.shut.IsSet()) {
+        return;
+    }
+    // From here on every open and front test of the instance stops before
+    // its next connect or frame, and no worker starts a connection of it.
+    network.Shut();
+    const int trade = instance.Info().ConnIndex;
+    // The state callback no longer waits for room on the instance's behalf:
+    // the closes below may wait for the connection's state lock, which it
+    // holds while it waits.
+    if (trade >= 0 && trade < kMaxInstances) {
+        m_connInstance[trade].store(0);
+    }
+    // A close ends all that the connection's last open began: frames under
+    // way, heartbeats, reconnections, and an open still shaking hands.
+    if (TransportGetStatus(trade) > transport::ConnState::Idle) {
+        TransportClose(trade);
+        TransportClose(QueryConnection(trade));
+    }
 }
 
 std::shared_ptr<CTraderApiImpl> CTraderApiMgr::Find(int instanceNo)
@@ -287,6 +312,10 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     if (!instance) {
         return 1;
     }
+    SInstanceNetwork& network = instance->Callbacks().network;
+    if (network.shut.IsSet()) {
+        return 1;  // released: nothing of it goes out any more
+    }
     CTraderDataMgr& data = instance->DataMgr();
     if (data.GetState() != State::LoggedIn) {
         CThreadBase::Sleep(500);
@@ -308,7 +337,11 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     // A connection left started by an earlier attempt is not started again:
     // starting a started connection stops it.
     if (TransportGetStatus(q) <= transport::ConnState::Idle) {
-        if (int r = TransportStartConnect(q); r != 0) {
+        int r = 0;
+        if (!network.StartUnlessShut([&] { r = TransportStartConnect(q); })) {
+            return 1;
+        }
+        if (r != 0) {
             return fail(r);
         }
     }
@@ -321,7 +354,7 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     const int r =
         TransportOpen(q, login.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
                       static_cast<uint32_t>(front.ProxyType), front.ProxyHost, static_cast<uint32_t>(front.ProxyPort),
-                      front.ProxyUser, front.ProxyPassword, text.c_str(), answer, sizeof(answer));
+                      front.ProxyUser, front.ProxyPassword, text.c_str(), answer, sizeof(answer), &network.shut);
     if (r != 0) {
         return fail(r);
     }

@@ -45,8 +45,14 @@ public:
     // A new instance, or NULL when the transport cannot be started or all
     // 256 connection indexes are in use.
     CTraderApiImpl* CreateTraderApi(const char* flowPath);
-    // Closes the instance's connections and removes it; the object goes when
-    // the last worker that borrowed it lets it go.
+    // The first step of Release: shuts the instance's network (see
+    // SInstanceNetwork) and closes its two connections, so that nothing of
+    // the instance goes to the network from here on, whatever its workers
+    // are doing. Later calls do nothing.
+    void ShutNetwork(CTraderApiImpl& instance);
+    // Shuts the instance's network when that has not been done, stops its
+    // connections and removes it; the object goes when the last worker that
+    // borrowed it lets it go.
     void ReleaseTraderApi(int instanceNo);
 
     int AllocConnIndex();

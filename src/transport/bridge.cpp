@@ -224,7 +224,7 @@ int TransportCleanUp()
 
 int TransportOpen(int connection, const char* brokerId, const char* host, uint32_t port, uint32_t proxyWord,
                   const char* proxyHost, uint32_t proxyPort, const char* proxyUser, const char* proxyPassword,
-                  const char* loginCmd, char* answer, size_t answerSize)
+                  const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exitEvent)
 {
     if (!ValidConnection(connection) || loginCmd == nullptr || answer == nullptr || answerSize == 0) {
         return Err::BadArgument;
@@ -246,7 +246,7 @@ int TransportOpen(int connection, const char* brokerId, const char* host, uint32
         return BridgeErr::NoBrokerKey;
     }
     OVI_SetFieldPrefix_B2C(connection, prefix.c_str());
-    OVI_SetInitKey_B2C(connection, key->data());
+    OVI_SetInitKey_B2C(connection, key->data());  // the setting, for what reads it; the open takes its own copy
 
     CSList fields;
     fields.Parse(loginCmd, '|');
@@ -275,7 +275,7 @@ int TransportOpen(int connection, const char* brokerId, const char* host, uint32
     const uint32_t protocolWord = 1257u | ((proxyWord & 0xFFFF0000u) + Option::NoDelay);
 
     const int r = OVI_Open_B2C(connection, &servers, protocolWord, nullptr, 0, login.c_str(), answer, answerSize,
-                               nullptr, kDefaultTimeOut);
+                               exitEvent, kDefaultTimeOut, key->data());
     if (r == 0) {
         g_ApiLog.Log(kLevel, "[%d]%s", connection, certificate ? MaskToken(answer).c_str() : answer);
         if (certificate) {
@@ -427,7 +427,8 @@ int TransportStopConnect(int connection)
 }
 
 int TransportTestServer(int connection, const char* host, uint32_t port, uint32_t proxyType, const char* proxyHost,
-                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs)
+                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs,
+                        const CManualEvent* exitEvent)
 {
     SOVIServerParam servers{};
     for (auto& server : servers.Servers) {
@@ -439,7 +440,7 @@ int TransportTestServer(int connection, const char* host, uint32_t port, uint32_
     servers.nProxyPort = proxyPort;
     SetText(servers.szProxyUser, proxyUser != nullptr ? proxyUser : "");
     SetText(servers.szProxyPassword, proxyPassword != nullptr ? proxyPassword : "");
-    const int r = OVI_TestServer_B2C(connection, &servers, timeoutMs);
+    const int r = OVI_TestServer_B2C(connection, &servers, timeoutMs, exitEvent);
     if (r != 0) {
         g_ApiLog.Log(kLevel, "[%d]OVI_TestServer_B2C error:%s\n", connection, CodeText(r).c_str());
     }

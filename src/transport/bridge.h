@@ -35,10 +35,13 @@ int TransportInitSystem(int logLevel, StateCallback onStateChange, const char* i
 int TransportCleanUp();
 
 // Connects, shakes hands and logs in with the login command. The answer
-// goes into answer (answerSize bytes).
+// goes into answer (answerSize bytes). The handshakes go under the broker's
+// key, handed over with the open itself: a TransportClose on another thread
+// meanwhile ends the open rather than leave it a cleared key. A set
+// exitEvent stops the open before anything more of it reaches the network.
 int TransportOpen(int connection, const char* brokerId, const char* host, uint32_t port, uint32_t proxyWord,
                   const char* proxyHost, uint32_t proxyPort, const char* proxyUser, const char* proxyPassword,
-                  const char* loginCmd, char* answer, size_t answerSize);
+                  const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exitEvent = nullptr);
 // Sends a request line and waits for its answer (logged both ways).
 int TransportSendToServer(int connection, const char* request, char* answer, size_t answerSize);
 int TransportSendRequest(int connection, const char* request, char* answer, size_t answerSize);
@@ -62,8 +65,10 @@ int TransportReceivePushItems(SPushItem* items, size_t capacity, size_t bufferSi
 int TransportClose(int connection);
 int TransportStartConnect(int connection);
 int TransportStopConnect(int connection);
+// A set exitEvent stops the test before its next connect.
 int TransportTestServer(int connection, const char* host, uint32_t port, uint32_t proxyType, const char* proxyHost,
-                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs);
+                        uint32_t proxyPort, const char* proxyUser, const char* proxyPassword, int timeoutMs,
+                        const CManualEvent* exitEvent = nullptr);
 int TransportGetStatus(int connection);
 // How many times the connection has left the logged-in state (a drop, a
 // reconnection, a close) since the process began; two readings that differ

@@ -30,6 +30,11 @@ void CPushThread::StopThread()
     Join();
 }
 
+void CPushThread::LogUncaught() const
+{
+    LogPrintf(0, "Uncaptured Exception in thread %s.", Name());
+}
+
 void CPushThread::Run()
 {
     LogPrintf(0, "%s", OV_GBK("PushThread开始"));

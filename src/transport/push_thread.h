@@ -22,6 +22,7 @@ public:
 
 protected:
     void Run() override;
+    void LogUncaught() const override;
 
 private:
     STransportContext& m_context;

@@ -73,23 +73,50 @@ void CReceiveThread::Acknowledge()
     m_acked.notify_all();
 }
 
+bool CReceiveThread::Ended()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_ended || IsFinished();
+}
+
+void CReceiveThread::LogUncaught() const
+{
+    LogPrintf(0, "Uncaptured Exception in thread %s.", Name());
+}
+
 void CReceiveThread::Run()
 {
-    LogPrintf(0, OV_GBK("ReceiveThread[%d]开始"), m_conn->Index());
-    int state = Idle;
-    for (;;) {
-        if (state == Idle) {
-            state = DoIdle();
-        } else if (state == Receive) {
-            state = DoReceive();
-        } else if (state == Reconnect) {
-            state = DoReconnect();
-        } else {
-            break;
+    try {
+        LogPrintf(0, OV_GBK("ReceiveThread[%d]开始"), m_conn->Index());
+        int state = Idle;
+        for (;;) {
+            if (state == Idle) {
+                state = DoIdle();
+            } else if (state == Receive) {
+                state = DoReceive();
+            } else if (state == Reconnect) {
+                state = DoReconnect();
+            } else {
+                break;
+            }
+        }
+        m_conn->CloseSocket();
+        LogPrintf(0, OV_GBK("ReceiveThread[%d]正常退出"), m_conn->Index());
+    } catch (...) {
+        // Nobody reads the connection any more: it is reported lost, as a
+        // drop would be, and left without a reader until its next open.
+        try {
+            LogUncaught();
+            m_conn->CloseSocket();
+            if (m_conn->State() == ConnState::LoggedIn) {
+                m_conn->SetState(ConnState::Reconnecting);
+            }
+            if (m_conn->State() > ConnState::Started) {
+                m_conn->SetState(ConnState::Started);
+            }
+        } catch (...) {  // NOLINT(bugprone-empty-catch): the thread ends all the same
         }
     }
-    m_conn->CloseSocket();
-    LogPrintf(0, OV_GBK("ReceiveThread[%d]正常退出"), m_conn->Index());
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_ackGiven = true;  // the exit command is acknowledged by ending
@@ -223,6 +250,9 @@ int CReceiveThread::HeartbeatTick()
     HeadBytes beat{};
     {
         std::lock_guard<std::mutex> lock(c.m_sendLock);
+        if (!c.MaySend(c.m_session.load(), nullptr, nullptr)) {
+            return Receive;  // closed meanwhile: the idle command is on its way
+        }
         beat = c.m_codec.PackHeartbeat();
         if (c.m_socket.Send(beat.data(), static_cast<int>(beat.size())) != static_cast<int>(beat.size())) {
             return Drop();
@@ -263,6 +293,9 @@ int CReceiveThread::ReadSocket()
         if (got.head.FrameType == FrameType::Heartbeat) {
             const HeadBytes answer = AnswerServerHeartbeat(got.head);
             std::lock_guard<std::mutex> lock(c.m_sendLock);
+            if (!c.MaySend(c.m_session.load(), nullptr, nullptr)) {
+                continue;
+            }
             if (c.m_socket.Send(answer.data(), static_cast<int>(answer.size())) != static_cast<int>(answer.size())) {
                 return -1;
             }

@@ -12,6 +12,12 @@
 // the new state is in force when Notify returns. A command also ends a wait
 // of the thread for room in a full queue.
 //
+// An exception that leaves the loop ends the thread: it is logged as
+// "Uncaptured Exception in thread ReceiveThread.", the socket is closed, a
+// logged-in connection is reported lost (5 -> 6) and then left started (2)
+// without a reader, and every Notify waiting returns. The connection's next
+// Open or TestServer replaces the thread.
+//
 // Made and owned by its connection (StartConnect), deleted by StopConnect.
 #pragma once
 
@@ -39,9 +45,12 @@ public:
     // connect or a read under way); the thread then takes the command rather
     // than treating the cancel as a drop.
     bool Notify(int command, bool cancelSocket = false);
+    // Whether Run has ended (commanded to exit, or on an exception).
+    [[nodiscard]] bool Ended();
 
 protected:
     void Run() override;
+    void LogUncaught() const override;
 
 private:
     int DoIdle();

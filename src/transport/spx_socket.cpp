@@ -174,9 +174,20 @@ void CSpxSocket::CloseSocket()
     m_socket.Close();
 }
 
-bool CSpxSocket::HasReceiveThread()
+bool CSpxSocket::EnsureReceiveThread()
 {
     std::lock_guard<std::mutex> thread(m_threadLock);
+    if (m_pReceiveThread && m_pReceiveThread->Ended() && !m_stopping) {
+        // It ended on an exception (an exit comes only from StopConnect):
+        // this open or test gets a new one, idle as StartConnect leaves it.
+        m_pReceiveThread.reset();
+        auto fresh = std::make_unique<CReceiveThread>(this);
+        if (!fresh->Start()) {
+            return false;
+        }
+        fresh->Notify(CReceiveThread::Idle);
+        m_pReceiveThread = std::move(fresh);
+    }
     return m_pReceiveThread != nullptr;
 }
 
@@ -188,7 +199,11 @@ bool CSpxSocket::NotifyReceiveThread(int command, bool cancelSocket)
 
 int CSpxSocket::Close()
 {
-    m_closes.fetch_add(1);
+    {
+        std::lock_guard<std::mutex> lock(m_settingsLock);
+        m_closes.fetch_add(1);
+        m_sessionKey.fill(0);
+    }
     // A connect, handshake, exchange or reconnect under way ends now.
     if (!NotifyReceiveThread(CReceiveThread::Idle, true)) {
         m_socket.Cancel();
@@ -340,7 +355,7 @@ int CSpxSocket::ConnectServer(uint32_t server, uint32_t timeoutMs)
     return r;
 }
 
-int CSpxSocket::ConnectAny(const CManualEvent* exit1, const CManualEvent* exit2, uint32_t timeoutMs,
+int CSpxSocket::ConnectAny(uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2, uint32_t timeoutMs,
                            std::array<bool, 3>& tried)
 {
     uint32_t i = m_ServerParam.nCurServer % 3;
@@ -352,6 +367,14 @@ int CSpxSocket::ConnectAny(const CManualEvent* exit1, const CManualEvent* exit2,
         tried[i] = false;
         if (m_ServerParam.Servers[i].szHost[0] == '\0') {
             continue;
+        }
+        // Told to stop (a Close from another thread, an exit event): no
+        // further server is dialled.
+        if (m_stopping || !SessionLive(session) || (exit1 != nullptr && exit1->IsSet())) {
+            return Err::Exit1;
+        }
+        if (exit2 != nullptr && exit2->IsSet()) {
+            return Err::Exit2;
         }
         const auto start = Clock::now();
         result = ConnectServer(i, timeoutMs);
@@ -409,7 +432,13 @@ bool CSpxSocket::ReceiveFrame(int timeoutMs, SOVIFrameHead& head, std::vector<ui
     return true;
 }
 
-bool CSpxSocket::Handshake(int timeoutMs)
+bool CSpxSocket::MaySend(uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2) const
+{
+    return SessionLive(session) && !m_stopping && (exit1 == nullptr || !exit1->IsSet()) &&
+           (exit2 == nullptr || !exit2->IsSet());
+}
+
+bool CSpxSocket::Handshake(int timeoutMs, uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2)
 {
     if (!m_codec.Framed()) {
         return true;
@@ -437,8 +466,13 @@ bool CSpxSocket::Handshake(int timeoutMs)
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
         {
+            // The key and the session's life are read together: a handshake
+            // that is sent at all goes under its Open's key.
             std::lock_guard<std::mutex> settings(m_settingsLock);
-            m_codec.SetInitKey(m_InitKey);
+            if (!MaySend(session, exit1, exit2)) {
+                return false;
+            }
+            m_codec.SetInitKey(m_sessionKey);
         }
         m_cServerKind = 0;
         m_szServerCode[0] = '\0';
@@ -522,12 +556,16 @@ bool CSpxSocket::IsMatchAnswer(const char* answer) const
     return !m_ZeroReq[1].empty() && f1 == m_ZeroReq[0] && f2 == m_ZeroReq[1];
 }
 
-bool CSpxSocket::Login(const char* loginCmd, char* answer, size_t answerSize, int timeoutMs)
+bool CSpxSocket::Login(const char* loginCmd, char* answer, size_t answerSize, int timeoutMs, uint32_t session,
+                       const CManualEvent* exit1, const CManualEvent* exit2)
 {
     const std::string text = m_codec.Framed() ? MarkRequest(loginCmd) : std::string(loginCmd);
     if (!m_codec.Framed()) {
         {
             std::lock_guard<std::mutex> lock(m_sendLock);
+            if (!MaySend(session, exit1, exit2)) {
+                return false;
+            }
             if (m_socket.Send(text.data(), static_cast<int>(text.size())) != static_cast<int>(text.size())) {
                 return false;
             }
@@ -543,6 +581,9 @@ bool CSpxSocket::Login(const char* loginCmd, char* answer, size_t answerSize, in
     uint32_t sequence = 0;
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
+        if (!MaySend(session, exit1, exit2)) {
+            return false;
+        }
         const SPackedFrame frame = m_codec.PackData(text);
         sequence = frame.sequence;
         if (!SendFrame(frame)) {
@@ -571,7 +612,7 @@ bool CSpxSocket::Login(const char* loginCmd, char* answer, size_t answerSize, in
 
 int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, const uint8_t* caKey, int caKeySize,
                      const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exit1,
-                     const CManualEvent* exit2, int timeoutMs)
+                     const CManualEvent* exit2, int timeoutMs, const uint8_t* initKey)
 {
     std::lock_guard<std::mutex> serialised(m_openLock);
     int entryState = 0;
@@ -588,19 +629,32 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
         }
         return code;
     };
-    if (!HasReceiveThread()) {
+    if (!EnsureReceiveThread()) {
         return finish(Err::StartFailed);
     }
     const int t = m_context.TimeOut(timeoutMs);
     const uint32_t ut = t < 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(t);
     Close();
-    uint32_t closes = m_closes.load();
+    // The session begins: its number and key are taken together, so that a
+    // Close from another thread either comes before (and the key is this
+    // Open's own) or ends the session.
+    uint32_t session = 0;
+    {
+        std::lock_guard<std::mutex> settings(m_settingsLock);
+        if (initKey != nullptr) {
+            std::memcpy(m_sessionKey.data(), initKey, m_sessionKey.size());
+        } else {
+            m_sessionKey = m_InitKey;
+        }
+        session = m_closes.load();
+        m_session.store(session);
+    }
     if (servers == nullptr || !PrepareOpen(servers, protocolWord, caKey, caKeySize, loginCmd)) {
         return finish(Err::BadArgument);
     }
     std::array<bool, 3> tried{true, true, true};
     auto exitCode = [&]() {
-        if (m_stopping || (exit1 != nullptr && exit1->IsSet())) {
+        if (m_stopping || !SessionLive(session) || (exit1 != nullptr && exit1->IsSet())) {
             return static_cast<int>(Err::Exit1);
         }
         if (exit2 != nullptr && exit2->IsSet()) {
@@ -609,7 +663,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
         return 0;
     };
     for (;;) {
-        const int c = ConnectAny(exit1, exit2, ut, tried);
+        const int c = ConnectAny(session, exit1, exit2, ut, tried);
         if (c != 0) {
             CloseSocket();
             return finish(c);
@@ -619,11 +673,12 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
             return finish(e);
         }
         SetState(ConnState::Connected);
-        if (!Handshake(t)) {
-            Close();
-            // A Close from another thread (the count moved by more than this
-            // one) ends the Open: it does not go on to the next server.
-            const bool closedElsewhere = m_closes.load() != ++closes;
+        if (!Handshake(t, session, exit1, exit2)) {
+            // The socket goes, the session stays for the next server; a
+            // Close from another thread ends the Open here.
+            CloseSocket();
+            SetState(ConnState::Started);
+            const bool closedElsewhere = !SessionLive(session);
             bool untried = false;
             for (size_t i = 0; i < tried.size(); ++i) {
                 untried = untried || (tried[i] && m_ServerParam.Servers[i].szHost[0] != '\0');
@@ -638,7 +693,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
             return finish(e);
         }
         SetState(ConnState::Handshaken);
-        if (!Login(m_szLoginCmd.c_str(), answer, answerSize, t)) {
+        if (!Login(m_szLoginCmd.c_str(), answer, answerSize, t, session, exit1, exit2)) {
             Close();
             return finish(Err::LoginFailed);
         }
@@ -652,13 +707,14 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
     }
 }
 
-int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs)
+int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs, const CManualEvent* exit1)
 {
     std::lock_guard<std::mutex> serialised(m_openLock);
-    if (!HasReceiveThread()) {
+    if (!EnsureReceiveThread()) {
         return Err::StartFailed;
     }
     Close();
+    const uint32_t session = m_closes.load();
     if (servers == nullptr || !CheckServerParam(servers)) {
         return Err::BadArgument;
     }
@@ -670,6 +726,11 @@ int CSpxSocket::TestServer(const SOVIServerParam* servers, int timeoutMs)
         const SOVIServerEntry& entry = m_ServerParam.Servers[i];
         if (entry.szHost[0] == '\0') {
             continue;
+        }
+        // A Close from another thread or the exit event: nothing more is tried.
+        if (!SessionLive(session) || (exit1 != nullptr && exit1->IsSet())) {
+            result = Err::Exit1;
+            break;
         }
         const auto start = Clock::now();
         bool pinged = false;
@@ -704,6 +765,9 @@ int CSpxSocket::SendData(const char* text)
     }
     if (!m_codec.Framed()) {
         std::lock_guard<std::mutex> lock(m_sendLock);
+        if (!MaySend(m_session.load(), nullptr, nullptr)) {
+            return Err::Failed;
+        }
         const int n = static_cast<int>(std::strlen(text));
         return m_socket.Send(text, n);
     }
@@ -713,6 +777,9 @@ int CSpxSocket::SendData(const char* text)
     }
     const std::string marked = MarkRequest(copy.c_str());
     std::lock_guard<std::mutex> lock(m_sendLock);
+    if (!MaySend(m_session.load(), nullptr, nullptr)) {
+        return Err::Failed;  // the connection was closed meanwhile
+    }
     const SPackedFrame frame = m_codec.PackData(marked);
     if (!frame.ok()) {
         return Err::SendFailed;
@@ -813,13 +880,19 @@ bool CSpxSocket::Reconnect()
     if (!serialised.owns_lock()) {
         return false;  // an Open or a test is under way on another thread
     }
+    // A reconnection belongs to the session of the Open that logged in:
+    // after a Close it is not tried.
+    const uint32_t session = m_session.load();
+    if (!SessionLive(session)) {
+        return false;
+    }
     SetState(ConnState::Reconnecting, true);
     m_ServerParam.nCurServer = (m_ServerParam.nCurServer + 1) % 3;
     if (ConnectServer(m_ServerParam.nCurServer, 0) != 0) {
         return false;
     }
     const int t = m_context.TimeOut(kDefaultTimeOut);
-    if (!Handshake(t)) {
+    if (!Handshake(t, session, nullptr, nullptr)) {
         CloseSocket();
         return false;
     }
@@ -836,7 +909,7 @@ bool CSpxSocket::Reconnect()
         m_szLoginCmd = Join(fields);
     }
     std::string answer(kMaxText + 1, '\0');
-    if (!Login(m_szLoginCmd.c_str(), answer.data(), answer.size(), t)) {
+    if (!Login(m_szLoginCmd.c_str(), answer.data(), answer.size(), t, session, nullptr, nullptr)) {
         CloseSocket();
         return false;
     }

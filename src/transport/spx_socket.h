@@ -50,11 +50,15 @@ public:
     int StopConnect();
     // Connects, shakes hands and logs in with loginCmd; the login answer goes
     // into answer (answerSize bytes, cut to fit).
+    // initKey: the initial key of this Open's handshakes (24 bytes); NULL
+    // takes the one set with SetInitKey as the Open begins.
     int Open(const SOVIServerParam* servers, uint32_t protocolWord, const uint8_t* caKey, int caKeySize,
              const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exit1,
-             const CManualEvent* exit2, int timeoutMs);
+             const CManualEvent* exit2, int timeoutMs, const uint8_t* initKey = nullptr);
+    // Ends the session: from here on nothing that the Open before it began
+    // (frame, connect, reconnection) goes to the network.
     int Close();
-    int TestServer(const SOVIServerParam* servers, int timeoutMs);
+    int TestServer(const SOVIServerParam* servers, int timeoutMs, const CManualEvent* exit1 = nullptr);
     // The synchronous exchange: function -1 loops the request back as a push
     // item; 0 fetches the next record of the answer under way.
     int SendToServer(int function, const char* request, char* answer, size_t answerSize, const CManualEvent* exitEvent,
@@ -74,7 +78,7 @@ public:
     [[nodiscard]] bool AnswersQuickly() const { return m_answersQuick.load(std::memory_order_relaxed); }
 
 private:
-    bool HasReceiveThread();
+    bool EnsureReceiveThread();
     // Notify of the receive thread; false when there is none.
     bool NotifyReceiveThread(int command, bool cancelSocket);
     friend class CReceiveThread;
@@ -84,10 +88,16 @@ private:
                      const char* loginCmd);
     bool CheckServerParam(const SOVIServerParam* servers);
     int ConnectServer(uint32_t server, uint32_t timeoutMs);
-    int ConnectAny(const CManualEvent* exit1, const CManualEvent* exit2, uint32_t timeoutMs,
+    int ConnectAny(uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2, uint32_t timeoutMs,
                    std::array<bool, 3>& tried);
-    bool Handshake(int timeoutMs);
-    bool Login(const char* loginCmd, char* answer, size_t answerSize, int timeoutMs);
+    // Whether no Close has come since the session numbered `session` began.
+    [[nodiscard]] bool SessionLive(uint32_t session) const { return m_closes.load() == session; }
+    // Asked with the send lock held, right before a frame of the session
+    // leaves: a Close or a set exit event since stops it.
+    [[nodiscard]] bool MaySend(uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2) const;
+    bool Handshake(int timeoutMs, uint32_t session, const CManualEvent* exit1, const CManualEvent* exit2);
+    bool Login(const char* loginCmd, char* answer, size_t answerSize, int timeoutMs, uint32_t session,
+               const CManualEvent* exit1, const CManualEvent* exit2);
     bool ReceiveFrame(int timeoutMs, SOVIFrameHead& head, std::vector<uint8_t>& body);
     bool SendFrame(const SPackedFrame& frame);
     // Rewrites field 5 by the field prefix and records fields 1 and 2.
@@ -110,8 +120,17 @@ private:
     bool m_bNotify = true;
     std::recursive_mutex m_stateLock;
     std::mutex m_sendLock;
-    std::mutex m_openLock;              // one Open, TestServer or Reconnect at a time
-    std::atomic<uint32_t> m_closes{0};  // Close calls so far, so that an Open sees one from another thread
+    std::mutex m_openLock;  // one Open, TestServer or Reconnect at a time
+    // Close calls so far. A session (what one Open began: its connects,
+    // frames and later reconnections) is numbered by the count when it
+    // began and lasts until the next Close; its key is the initial key
+    // that its Open was given. Close moves the count and clears the key
+    // under m_settingsLock, and every frame of the session is sent only
+    // after the count was found unmoved under the send lock: a frame never
+    // goes out after a Close, nor a handshake under another key than its
+    // Open's, whatever the threads' order.
+    std::atomic<uint32_t> m_closes{0};
+    std::atomic<uint32_t> m_session{0};
     // Set while StopConnect ends an Open on another thread: the Open gives
     // up at its next step.
     std::atomic<bool> m_stopping{false};
@@ -141,8 +160,9 @@ private:
     std::atomic<bool> m_answersQuick{true};
     std::string m_szFieldPrefix;
     std::array<uint8_t, 24> m_InitKey{};
+    std::array<uint8_t, 24> m_sessionKey{};
     std::string m_szReloginToken;
-    std::mutex m_settingsLock;  // guards prefix, key and token against their setters
+    std::mutex m_settingsLock;  // guards prefix, keys and token against their setters, and the session's start
 
     CSSocket m_socket;
 };

@@ -200,14 +200,14 @@ int OVI_StopConnect_B2C(int connection)
 
 int OVI_Open_B2C(int connection, const SOVIServerParam* servers, uint32_t protocolWord, const uint8_t* caKey,
                  int caKeySize, const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exitEvent,
-                 int timeoutMs)
+                 int timeoutMs, const uint8_t* initKey)
 {
     std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
     return c == nullptr ? error
                         : c->Open(servers, protocolWord, caKey, caKeySize, loginCmd, answer, answerSize, exitEvent,
-                                  nullptr, timeoutMs);
+                                  nullptr, timeoutMs, initKey);
 }
 
 int OVI_Close_B2C(int connection)
@@ -218,12 +218,12 @@ int OVI_Close_B2C(int connection)
     return c == nullptr ? error : c->Close();
 }
 
-int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeoutMs)
+int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeoutMs, const CManualEvent* exitEvent)
 {
     std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     CSpxSocket* c = Connection(connection, &error);
-    return c == nullptr ? error : c->TestServer(servers, timeoutMs);
+    return c == nullptr ? error : c->TestServer(servers, timeoutMs, exitEvent);
 }
 
 int OVI_SendToServer_B2C(int connection, int function, const char* request, char* answer, size_t answerSize,

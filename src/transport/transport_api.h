@@ -22,11 +22,16 @@ int OVI_CleanUp_B2C();
 
 int OVI_StartConnect_B2C(int connection);
 int OVI_StopConnect_B2C(int connection);
+// initKey (24 bytes) is the initial key of this open's handshakes, taken
+// with the call so that no other thread's setting comes in between; NULL
+// takes the key set with OVI_SetInitKey_B2C.
 int OVI_Open_B2C(int connection, const SOVIServerParam* servers, uint32_t protocolWord, const uint8_t* caKey,
                  int caKeySize, const char* loginCmd, char* answer, size_t answerSize, const CManualEvent* exitEvent,
-                 int timeoutMs);
+                 int timeoutMs, const uint8_t* initKey = nullptr);
+// Ends what the last open began: nothing of it goes to the network after.
 int OVI_Close_B2C(int connection);
-int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeoutMs);
+int OVI_TestServer_B2C(int connection, const SOVIServerParam* servers, int timeoutMs,
+                       const CManualEvent* exitEvent = nullptr);
 int OVI_SendToServer_B2C(int connection, int function, const char* request, char* answer, size_t answerSize,
                          const CManualEvent* exitEvent, int timeoutMs);
 int OVI_SendData_B2C(int connection, const char* text);

@@ -141,10 +141,11 @@ void CTraderReqTradeThread::UserLogin(IInstanceHost& instance, SOVFMsgField& msg
     dm.HoldLiveReturns();
     // The transport connects, shakes hands, sends the login and hands back
     // its answer.
-    const int r = transport::TransportOpen(connection, info.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
-                                           static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
-                                           static_cast<uint32_t>(front.ProxyPort), front.ProxyUser, front.ProxyPassword,
-                                           login.c_str(), msg.Text, sizeof msg.Text);
+    const int r =
+        transport::TransportOpen(connection, info.BrokerID, front.Host, static_cast<uint32_t>(front.Port),
+                                 static_cast<uint32_t>(front.ProxyType), front.ProxyHost,
+                                 static_cast<uint32_t>(front.ProxyPort), front.ProxyUser, front.ProxyPassword,
+                                 login.c_str(), msg.Text, sizeof msg.Text, &instance.Callbacks().network.shut);
     const uint32_t losses = transport::TransportLossCount(connection);
     msg.Text[sizeof msg.Text - 1] = '\0';
     if (r != 0) {

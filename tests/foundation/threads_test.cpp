@@ -7,7 +7,14 @@
 #include <thread>
 #include <vector>
 
+#include <filesystem>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "foundation/api_log.h"
 #include "foundation/locks.h"
+#include "foundation/log_test_support.h"
 #include "foundation/sync_semaphore.h"
 #include "foundation/thread_base.h"
 
@@ -44,6 +51,72 @@ protected:
         }
     }
 };
+
+// A thread whose InitInstance, Run or ExitInstance throws.
+enum class EThrowIn { Init, Run, Exit };
+
+class CThrowingWorker : public CThreadBase {
+public:
+    explicit CThrowingWorker(EThrowIn where) : CThreadBase("CThrowingWorker"), m_where(where) {}
+    std::atomic<bool> exited{false};
+
+protected:
+    bool InitInstance() override
+    {
+        if (m_where == EThrowIn::Init) {
+            throw std::runtime_error("init");
+        }
+        return true;
+    }
+    void Run() override
+    {
+        if (m_where == EThrowIn::Run) {
+            throw std::bad_alloc();
+        }
+    }
+    void ExitInstance() override
+    {
+        exited = true;
+        if (m_where == EThrowIn::Exit) {
+            throw 7;  // not even a std::exception
+        }
+    }
+
+private:
+    EThrowIn m_where;
+};
+
+// The exception ends the thread only: it is finished (so Stop and Join
+// return), it is logged with the thread's name, and the process goes on.
+TEST(ThreadBase, AnExceptionLeavingTheThreadEndsOnlyThatThreadAndIsLogged)
+{
+    const std::string dir = (std::filesystem::path(::testing::TempDir()) / "ov_thread_throw").string() + "/";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(g_ApiLog.Open(dir.c_str(), "ThrowTest", 0, 3));
+    for (EThrowIn where : {EThrowIn::Init, EThrowIn::Run, EThrowIn::Exit}) {
+        CThrowingWorker worker(where);
+        ASSERT_TRUE(worker.Start());
+        ASSERT_TRUE(Eventually([&] { return worker.IsFinished(); })) << static_cast<int>(where);
+        EXPECT_FALSE(worker.Join());
+        // What throws in InitInstance or Run skips what follows it.
+        EXPECT_EQ(worker.exited.load(), where == EThrowIn::Exit);
+    }
+    g_ApiLog.Close();
+    int lines = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        if (entry.path().extension() != ".vxl") {
+            continue;
+        }
+        const auto file = logtest::ParseFile(entry.path().string());
+        ASSERT_TRUE(file.has_value());
+        for (const std::string& text : file->Texts()) {
+            lines += text.find("Uncaptured Exception in thread CThrowingWorker.") != std::string::npos ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(lines, 3);
+    std::filesystem::remove_all(dir);
+}
 
 TEST(ThreadBase, StartsOnceRunsAndStops)
 {
