@@ -283,13 +283,16 @@ public:
     void ResetForLogin();
     // Raises the flow sequence numbers and marks from field 2 ("a,b/c,d") of
     // a push line of the public (field 1 = 1) or private (2) flow; they only
-    // grow. Trade request thread (replay) and return thread (live pushes),
-    // only while Pa5457 is 1.
+    // grow within a trading day (a login on a new day starts them from 0).
+    // Trade request thread (replay) and return thread (live pushes), only
+    // while Pa5457 is 1.
     void UpdateFlowSequences(const SOVFMsgField& msg);
     // Last step of the login: replays the flow file of the same trading day
     // and login text onto the return queue (source 2000), or starts a fresh
     // one, queues the login answer as the flow's first record, then queues
-    // the post-login queries. false fails the login. Trade request thread.
+    // the post-login queries. The flow sequence numbers and marks start
+    // from 0 when the trading day is not that of the login before. false
+    // fails the login. Trade request thread.
     bool ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer);
     // Pa5457 1: the 5457 resume check, then the combined-position load;
     // otherwise the re-synchronisation queries (instrument states, orders,
@@ -417,6 +420,9 @@ private:
     // flag's clearing and the close at a login, so that no record of the
     // earlier login slips into the flow after the next login closed it.
     CSectionLock m_csFlowWrite;
+    // The trading day of the last login, whose flow the sequence numbers
+    // count (empty before the first). Trade request thread only.
+    std::string m_flowDay;
 
     // ============================= members: push dispatch and returns
     // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or

@@ -224,6 +224,18 @@ void CTraderDataMgr::UpdateFlowSequences(const SOVFMsgField& msg)
 bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
 {
     ResetForLogin();
+    // A gateway numbers its flows afresh every trading day. The numbers of
+    // the day before would have it skip the new day's first items (and the
+    // marks would keep them from a quick resume), so a new day starts from
+    // none, as a new process does. Within a day they only grow.
+    const std::string day = TradingDay();
+    if (!m_flowDay.empty() && day != m_flowDay) {
+        m_nPublicFlowSeq.store(0);
+        m_nPrivateFlowSeq.store(0);
+        m_nPublicSeqMark.store(0);
+        m_nPrivateSeqMark.store(0);
+    }
+    m_flowDay = day;
     if (!OpenFlowFile(CIndexFileQueue::kModeRead, false)) {
         // No flow in this session: nothing replayed and nothing written.
         return QueuePostLoginChain();
