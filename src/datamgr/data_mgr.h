@@ -287,6 +287,12 @@ public:
     // Trade request thread (replay) and return thread (live pushes), only
     // while Pa5457 is 1.
     void UpdateFlowSequences(const SOVFMsgField& msg);
+    // true for a push line that the numbered flows place before this login:
+    // its number in the flow that field 1 names is above 0 and at most the
+    // number that the login's resume check named for that flow, so the
+    // gateway sends it again as kept before (the flow file holds it too).
+    // Any thread.
+    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const;
     // Last step of the login: replays the flow file of the same trading day
     // and login text onto the return queue (source 2000), or starts a fresh
     // one, queues the login answer as the flow's first record, then queues
@@ -365,6 +371,9 @@ private:
     std::atomic<int32_t> m_nPublicFlowSeq{0};
     std::atomic<int32_t> m_nPrivateSeqMark{0};
     std::atomic<int32_t> m_nPublicSeqMark{0};
+    // The flow numbers that the last resume check named (see IsFromBeforeLogin).
+    std::atomic<int32_t> m_nPrivateResumedFrom{0};
+    std::atomic<int32_t> m_nPublicResumedFrom{0};
     std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
 
     CIndexFileQueue m_FlowFile;
