@@ -1336,4 +1336,43 @@ std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
     return tradeId;
 }
 
+size_t CSimExchange::ForceLogout(std::string_view user, std::string_view otherSession)
+{
+    CFields f;
+    f.Set(0, "B").Set(1, "2").Set(2, "").Set(3, "16006").Set(4, kTopic);
+    f.Set(5, "0").Set(6, std::string(user)).Set(7, std::string(user)).Set(8, "1");
+    f.Set(17, std::string(otherSession));
+    std::vector<std::string> reports{f.Join()};
+    size_t told = 0;
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    SBook::SAccountState* account = m_book->Account(user);
+    if (account == nullptr) {
+        return 0;
+    }
+    m_book->NumberReports(*account, reports);
+    SFault later;
+    later.delay = kReportDelay;
+    for (const auto& info : m_gateway->Connections()) {
+        // With numbered flows, in the order of the flow's numbers, as
+        // FillWorkingOrder sends them.
+        if (info.open && info.loggedIn && info.user == user &&
+            (!m_book->numberedFlows || m_book->resumedConnections.count(info.index) != 0)) {
+            told += m_gateway->Push(reports.front(), info.index, later) > 0 ? 1 : 0;
+        }
+    }
+    return told;
+}
+
+void CSimExchange::NewTradingDay(std::string day)
+{
+    std::lock_guard<std::mutex> lock(m_book->mutex);
+    m_book->tradingDay = std::move(day);
+    for (auto& entry : m_book->accounts) {
+        entry.second.orders.clear();
+        entry.second.trades.clear();
+        entry.second.privateFlow.clear();
+    }
+    m_book->sessionTexts.clear();
+}
+
 }  // namespace ovsim

@@ -224,6 +224,20 @@ public:
     // trade's number, or an empty text when the user has no working order.
     std::string FillWorkingOrder(std::string_view user, int lots = 1);
 
+    // Another login of the user, of session text `otherSession`, has taken
+    // the place of the user's logins: the logout notice (16006, kind 1 in
+    // field 8, that text in field 17) goes to the user's logged-in
+    // connections. With numbered flows it is the next item of the user's
+    // private flow, sent as FillWorkingOrder sends its reports, and so sent
+    // again to a client that resumes from it. The number of connections told.
+    size_t ForceLogout(std::string_view user, std::string_view otherSession);
+
+    // The next trading day, `day` (YYYYMMDD), from the next login on: the
+    // orders, trades and numbered flows of the day before are gone (the
+    // flows number from 1 again) and every login gets a session text of the
+    // new day. Connections stay as they are.
+    void NewTradingDay(std::string day);
+
 private:
     struct SBook;
     CSimGateway* m_gateway;

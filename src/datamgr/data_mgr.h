@@ -283,13 +283,22 @@ public:
     void ResetForLogin();
     // Raises the flow sequence numbers and marks from field 2 ("a,b/c,d") of
     // a push line of the public (field 1 = 1) or private (2) flow; they only
-    // grow. Trade request thread (replay) and return thread (live pushes),
-    // only while Pa5457 is 1.
+    // grow within a trading day (a login on a new day starts them from 0).
+    // Trade request thread (replay) and return thread (live pushes), only
+    // while Pa5457 is 1.
     void UpdateFlowSequences(const SOVFMsgField& msg);
+    // true for a push line that the numbered flows place before this login:
+    // its number in the flow that field 1 names is above 0 and at most the
+    // number that the login's resume check named for that flow, so the
+    // gateway sends it again as kept before (the flow file holds it too).
+    // Any thread.
+    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const;
     // Last step of the login: replays the flow file of the same trading day
     // and login text onto the return queue (source 2000), or starts a fresh
     // one, queues the login answer as the flow's first record, then queues
-    // the post-login queries. false fails the login. Trade request thread.
+    // the post-login queries. The flow sequence numbers and marks start
+    // from 0 when the trading day is not that of the login before. false
+    // fails the login. Trade request thread.
     bool ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer);
     // Pa5457 1: the 5457 resume check, then the combined-position load;
     // otherwise the re-synchronisation queries (instrument states, orders,
@@ -362,6 +371,9 @@ private:
     std::atomic<int32_t> m_nPublicFlowSeq{0};
     std::atomic<int32_t> m_nPrivateSeqMark{0};
     std::atomic<int32_t> m_nPublicSeqMark{0};
+    // The flow numbers that the last resume check named (see IsFromBeforeLogin).
+    std::atomic<int32_t> m_nPrivateResumedFrom{0};
+    std::atomic<int32_t> m_nPublicResumedFrom{0};
     std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
 
     CIndexFileQueue m_FlowFile;
@@ -417,6 +429,9 @@ private:
     // flag's clearing and the close at a login, so that no record of the
     // earlier login slips into the flow after the next login closed it.
     CSectionLock m_csFlowWrite;
+    // The trading day of the last login, whose flow the sequence numbers
+    // count (empty before the first). Trade request thread only.
+    std::string m_flowDay;
 
     // ============================= members: push dispatch and returns
     // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or

@@ -98,6 +98,23 @@ void AppendFlowRecord(CIndexFileQueue& flow, std::atomic<uint64_t>& counter, con
     flow.Append(n, n, &record, sizeof record);
 }
 
+// Where a push line stands in the numbered flows: field 1 names the flow (1
+// public, 2 private), field 2 is "a,b/c,d" with b the line's number in its
+// flow and c the mark. A missing part reads as 0.
+struct SFlowPosition {
+    int flow = 0;
+    int sequence = 0;
+    int mark = 0;
+};
+
+SFlowPosition FlowPositionOf(const SOVFMsgField& msg)
+{
+    const CRow line(msg.Text);
+    const CRow halves(std::string(line[2]).c_str(), '/');
+    return {line.Int(1), CRow(std::string(halves[0]).c_str(), ',').Int(1),
+            CRow(std::string(halves[1]).c_str(), ',').Int(0)};
+}
+
 // A message as the query request thread takes a post-login query.
 SOVFMsgField PostLoginMessage(int instanceNo, int code, const std::string& line)
 {
@@ -202,28 +219,50 @@ void CTraderDataMgr::ResetForLogin()
 
 void CTraderDataMgr::UpdateFlowSequences(const SOVFMsgField& msg)
 {
-    CRow line(msg.Text);
-    // Field 2 is "a,b/c,d": b numbers the record in its flow, c is the mark.
-    CRow halves(std::string(line[2]).c_str(), '/');
-    const int sequence = CRow(std::string(halves[0]).c_str(), ',').Int(1);
-    const int mark = CRow(std::string(halves[1]).c_str(), ',').Int(0);
-    switch (line.Int(1)) {
+    const SFlowPosition at = FlowPositionOf(msg);
+    switch (at.flow) {
     case 1:
-        RaiseTo(m_nPublicFlowSeq, sequence);
-        RaiseTo(m_nPublicSeqMark, mark);
+        RaiseTo(m_nPublicFlowSeq, at.sequence);
+        RaiseTo(m_nPublicSeqMark, at.mark);
         break;
     case 2:
-        RaiseTo(m_nPrivateFlowSeq, sequence);
-        RaiseTo(m_nPrivateSeqMark, mark);
+        RaiseTo(m_nPrivateFlowSeq, at.sequence);
+        RaiseTo(m_nPrivateSeqMark, at.mark);
         break;
     default:
         break;
     }
 }
 
+bool CTraderDataMgr::IsFromBeforeLogin(const SOVFMsgField& msg) const
+{
+    const SFlowPosition at = FlowPositionOf(msg);
+    int resumedFrom = 0;
+    if (at.flow == 1) {
+        resumedFrom = m_nPublicResumedFrom.load();
+    } else if (at.flow == 2) {
+        resumedFrom = m_nPrivateResumedFrom.load();
+    }
+    return at.sequence > 0 && at.sequence <= resumedFrom;
+}
+
 bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
 {
     ResetForLogin();
+    // A gateway numbers its flows afresh every trading day. The numbers of
+    // the day before would have it skip the new day's first items (and the
+    // marks would keep them from a quick resume), so a new day starts from
+    // none, as a new process does. Within a day they only grow.
+    const std::string day = TradingDay();
+    if (!m_flowDay.empty() && day != m_flowDay) {
+        m_nPublicFlowSeq.store(0);
+        m_nPrivateFlowSeq.store(0);
+        m_nPublicSeqMark.store(0);
+        m_nPrivateSeqMark.store(0);
+        m_nPublicResumedFrom.store(0);
+        m_nPrivateResumedFrom.store(0);
+    }
+    m_flowDay = day;
     if (!OpenFlowFile(CIndexFileQueue::kModeRead, false)) {
         // No flow in this session: nothing replayed and nothing written.
         return QueuePostLoginChain();
@@ -313,8 +352,14 @@ bool CTraderDataMgr::QueuePostLoginChain()
         // The gateway resumes the flows itself from the numbers seen so far;
         // live returns are taken from the moment those are read, the ones
         // received before come again with the resumed flow.
-        const std::string check = "R||0|5457|" + key + "|0|2," + std::to_string(m_nPublicFlowSeq.load()) + "|2," +
-                                  std::to_string(m_nPrivateFlowSeq.load()) + "|";
+        const int32_t publicSeen = m_nPublicFlowSeq.load();
+        const int32_t privateSeen = m_nPrivateFlowSeq.load();
+        const std::string check =
+            "R||0|5457|" + key + "|0|2," + std::to_string(publicSeen) + "|2," + std::to_string(privateSeen) + "|";
+        // What the gateway sends again from these numbers on was kept before
+        // this login (a forced logout among it must not cut this one).
+        m_nPublicResumedFrom.store(publicSeen);
+        m_nPrivateResumedFrom.store(privateSeen);
         m_bLiveAccepted.store(1);
         char answer[kAnswerSize] = {};
         if (transport::TransportSendToServer(m_pInstanceInfo->ConnIndex, check.c_str(), answer, sizeof answer) != 0) {

@@ -146,16 +146,21 @@ void ScanZszy(std::string_view text, COVCndZSZYNoticeField& z)
 // ------------------------------------------------------------------ notices (16006)
 bool CTraderDataMgr::OnRtnNoticePush(SOVFMsgField& msg)
 {
-    if (!ShouldDeliver(msg)) {
-        return false;  // not acted upon at all
-    }
+    const bool told = ShouldDeliver(msg);
     const CRow row(msg.Text);
     const int kind = row.Int(8);
+    if (kind == 1) {
+        // Whether a forced logout cuts depends on whether it is new to this
+        // login, not on what the resume type lets the application hear: the
+        // quick type holds back the first live notice after a login, and
+        // the restart type lets through every replayed one.
+        return OnForcedLogout(msg) && told;
+    }
+    if (!told) {
+        return false;  // not acted upon at all
+    }
     if (kind == 6) {
         return OnRtnInstrumentStatusPush(msg);
-    }
-    if (kind == 1) {
-        return OnForcedLogout(msg);
     }
     if (kind != 0) {
         return true;  // a kind of notice this library does not act on
@@ -220,9 +225,13 @@ bool CTraderDataMgr::OnForcedLogout(SOVFMsgField& msg)
 {
     const CRow row(msg.Text);
     const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
-    // With numbered flows a logout notice of this very session is the echo
-    // of its own login; without them a replayed notice is history.
-    const bool act = numbered ? row[17] != LoginText() : msg.RequestID != Source::Replay;
+    // A replayed notice is history: it cut the login it was sent to. With
+    // numbered flows the gateway also sends it again to the next login that
+    // resumes from it, and a notice naming this very session is the echo of
+    // its own login; neither cuts. Else every login of the day would be cut
+    // by the notice that cut the first.
+    const bool act =
+        msg.RequestID != Source::Replay && (!numbered || (row[17] != LoginText() && !IsFromBeforeLogin(msg)));
     if (act) {
         Disconnect(msg, false);
     }

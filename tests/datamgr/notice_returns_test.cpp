@@ -373,15 +373,22 @@ TEST_F(NoticeReturnsTest, ForcedLogout)
         const char* session;  // field 17
         int source;
         bool acts;
+        int publicResume = 0;
     };
     const SCase cases[] = {
         {1, "session-A", Source::Gateway, false},  // the own session's notice
-        {1, "session-B", Source::Gateway, true},  {1, "session-B", Source::Replay, true},
-        {0, "session-A", Source::Gateway, true},  {0, "session-B", Source::Replay, false},  // history
+        {1, "session-B", Source::Gateway, true},
+        {1, "session-B", Source::Replay, false},  // history: it cut the login it came to
+        // The quick type holds the first live notice after a login back from
+        // the application; a forced logout cuts all the same.
+        {1, "session-B", Source::Gateway, true, 2},
+        {0, "session-A", Source::Gateway, true},
+        {0, "session-B", Source::Replay, false},  // history
         {0, "session-B", Source::Library, true},
     };
     for (const SCase& c : cases) {
         m_info.Pa5457 = c.pa5457;
+        m_dm->SubscribeTopic(c.publicResume, 2);
         m_dm->SetState(State::LoggedIn);
         m_trader.disconnects.clear();
         const SOVFMsgField left = Dispatch(Notice({{8, "1"}, {17, c.session}}), c.source);
