@@ -53,6 +53,43 @@
  *
  * Texts in all records are GBK strings; a char[n] field holds at most n - 1
  * characters and a terminating NUL.
+ *
+ * One-character codes
+ *   A single char field holds a code.  The library translates the codes
+ *   below to the gateway's own as it sends a request and back as it reads
+ *   an answer; a code that it cannot translate reads as the byte 0xA3.
+ *   buy/sell           '0' buy, '1' sell.
+ *   open/close         '0' open, '1' close, '3' close today's position.
+ *                      '2', '4', '5' and '6' (other kinds of close) are
+ *                      sent as '1'.  Orders and trades report '0', '1' or
+ *                      '3'.
+ *   speculation/hedge  '1' speculation, '2' arbitrage, '3' hedge.  It also
+ *                      picks the trading code that goes with an order.
+ *   price type         '1' any price, '2' limit price, '3' best price.
+ *                      '1' is sent as a market order only together with
+ *                      time condition '1' and a limit price of 0; otherwise
+ *                      it goes as a limit order at LimitPrice.
+ *   time condition     '1' immediate: what does not trade at once is
+ *   (ValidityType)     cancelled; '3' good for the day.  '2', '4', '5' and
+ *                      '6' are sent as '3'.  Orders report '1' or '3'.
+ *   volume condition   '1' any volume; '2' at least MinimumVolume; '3' the
+ *   (VolumeRule)       whole volume or nothing (sent as such only with
+ *                      price type '2').  Orders report '1' or '3'.
+ *   order status       '0' all traded; '1' partly traded, the rest working;
+ *                      '3' not traded and working (also while it is being
+ *                      sent or its cancel is on its way); '5' cancelled,
+ *                      which also covers partly traded and then cancelled,
+ *                      refused by the exchange, and in error; 'a' unknown.
+ *                      StatusText holds the gateway's own word for the
+ *                      state; a cancel by the trading system has no code
+ *                      and reads 0xA3.
+ *   submit status      '0' being sent, '1' cancel being sent, '3' accepted,
+ *                      '4' rejected.
+ *   long/short         '2' long, '3' short (positions, exercises).
+ *   (PositionDirection)
+ *   option type        '1' call, '2' put.
+ *   Codes that a field comment calls "passed through as is" go to and come
+ *   from the gateway unchanged; their values are the gateway's.
  */
 #ifndef OVTRADEAPI_OVTRADEAPI_H
 #define OVTRADEAPI_OVTRADEAPI_H

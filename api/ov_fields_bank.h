@@ -16,6 +16,8 @@
  * 0xA4) marks a value from the gateway that the library could not translate.
  * A record passed to a callback lives only for the call: copy what you keep.
  *
+ * OVTradeAPI.h says what the one-character codes mean.
+ *
  * Plain C++98 without any system header, so that any compiler can read it.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_BANK_H

@@ -14,6 +14,8 @@
  * Layout: text fields are fixed-width GBK strings ending in a NUL, so a
  * char[n] holds at most n - 1 characters; records use the compiler's natural
  * alignment and must not be packed.  Plain C++98, no system header.
+ *
+ * OVTradeAPI.h says what the one-character codes mean.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_CND_H
 #define OVTRADEAPI_OV_FIELDS_CND_H
@@ -28,9 +30,9 @@ struct COVCndInputOrderField
     char InvestorID[13];    // investor number
     char InstrumentID[81];  // instrument; its exchange and trading code go with it
     char ReservedText1[20]; // unused
-    char Direction;         // buy/sell code, '0' or '1'
-    char OffsetFlag;        // open/close code, '0' open
-    char HedgeFlag;         // speculation/hedge code, '1', '2' or '3'
+    char Direction;         // buy/sell: '0' buy, '1' sell
+    char OffsetFlag;        // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;         // '1' speculation, '2' arbitrage, '3' hedge
     int Volume;             // number of lots
     double TriggerPrice;    // price that triggers the order, sent after the volume
     char TriggerCondition;  // trigger condition code, passed through as is
@@ -118,9 +120,9 @@ struct COVCnd6077OrderField
     char ExchangeID[9];    // exchange, found from the answer's exchange code
     char InstrumentID[81]; // instrument code
     char OrderStatus;      // order status, translated from the gateway's letter ('b' assumed when the answer has none)
-    char OffsetFlag;       // open/close code, '0' open
-    char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
-    char Direction;        // buy/sell code, '0' or '1'
+    char OffsetFlag;       // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
+    char Direction;        // buy/sell: '0' buy, '1' sell
     double Price1;         // from the answer
     int Volume;            // from the answer
     char Text2[9];         // from the answer
@@ -162,9 +164,9 @@ struct COVCnd6073OrderField
     char ExchangeID[9];    // exchange, found from the answer's exchange code
     char Text6[11];        // from the answer
     char Text7[81];        // from the answer
-    char OffsetFlag;       // open/close code, '0' open
-    char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
-    char Direction;        // buy/sell code, '0' or '1'
+    char OffsetFlag;       // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
+    char Direction;        // buy/sell: '0' buy, '1' sell
     double Price5;         // from the answer
     int Volume;            // from the answer
     char Code3;            // from the answer
@@ -201,10 +203,10 @@ struct COVCndOrderNoticeField
     char OrderRef[13];        // order reference
     char ExchangeID[9];       // exchange of the instrument
     char InstrumentID[81];    // instrument code
-    char OrderStatus;         // order status code
-    char OffsetFlag;          // open/close code, '0' open
-    char HedgeFlag;           // speculation/hedge code, '1', '2' or '3'
-    char Direction;           // buy/sell code, '0' or '1'
+    char OrderStatus;         // order status: '0' all traded, '1' part traded, '3' working, '5' cancelled, 'a' unknown
+    char OffsetFlag;          // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;           // '1' speculation, '2' arbitrage, '3' hedge
+    char Direction;           // buy/sell: '0' buy, '1' sell
     double LimitPrice;        // order price
     int Volume;               // number of lots
     char TradingDay[9];       // current trading day of the session

@@ -15,6 +15,8 @@
  * Layout: text fields are fixed-width GBK strings ending in a NUL, so a
  * char[n] holds at most n - 1 characters; records use the compiler's natural
  * alignment and must not be packed.  Plain C++98, no system header.
+ *
+ * OVTradeAPI.h says what the one-character codes mean.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_OPTION_H
 #define OVTRADEAPI_OV_FIELDS_OPTION_H
@@ -35,7 +37,7 @@ struct COVExecOrderField
     int RequestID;                   // from the answer
     char BusinessCode[21];           // from the answer
     char OffsetFlag;                 // never filled by the library
-    char HedgeFlag;                  // speculation/hedge code
+    char HedgeFlag;                  // '1' speculation, '2' arbitrage, '3' hedge
     char LocalExecOrderNo[13];       // local number of the exercise
     char ExchangeID[9];              // exchange of the instrument
     char MemberID[11];               // never filled by the library
@@ -77,7 +79,7 @@ struct COVQryOVExecOrderField
     char ExchangeExecOrderID[21]; // unused
     char InsertTimeStart[9];      // unused
     char InsertTimeEnd[9];        // unused
-    char HedgeFlag;               // speculation/hedge code, '1', '2' or '3'
+    char HedgeFlag;               // '1' speculation, '2' arbitrage, '3' hedge
     char Code1;                   // passed through as is
     char Text1[17];               // passed through as is
 };
@@ -91,9 +93,9 @@ struct COVQryExecOrderVolumeField
     char InvestorID[13];             // investor number
     char InstrumentID[81];           // option code (6253)
     char UnderlyingInstrumentID[81]; // underlying instrument code (6265)
-    char HedgeFlag;                  // speculation/hedge code, '1', '2' or '3' (6253)
+    char HedgeFlag;                  // '1' speculation, '2' arbitrage, '3' hedge (6253)
     char Code1;                      // passed through as is (6253); '3' picks 6265 in system mode 3
-    char Direction;                  // buy/sell code, '0' or '1' (6253)
+    char Direction;                  // buy/sell: '0' buy, '1' sell (6253)
 };
 
 /* Exercisable volume; answer of OnRspQryExecOrderVolume.  Fields marked 6253
@@ -104,7 +106,7 @@ struct COVExecOrderVolumeField
     char InvestorID[13];             // investor number
     char InstrumentID[81];           // instrument code
     char UnderlyingInstrumentID[81]; // from the answer (6253)
-    char HedgeFlag;                  // speculation/hedge code (6253)
+    char HedgeFlag;                  // '1' speculation, '2' arbitrage, '3' hedge (6253)
     int Volume1;                     // from the answer
     int Volume2;                     // from the answer (6253)
     int Volume3;                     // from the answer (6253)
@@ -262,7 +264,7 @@ struct COVReqOption6262Field
     char BrokerID[11];     // broker code
     char InvestorID[13];   // investor number
     char InstrumentID[81]; // instrument; its exchange goes with it
-    char Direction;        // buy/sell code, '0' or '1'
+    char Direction;        // buy/sell: '0' buy, '1' sell
 };
 
 /* Answer of OnRspOption6262. */
@@ -383,7 +385,7 @@ struct COVReqOption6266Field
     char ExchangeID[9];    // exchange, translated to the gateway's code by the library
     char InstrumentID[81]; // instrument code, passed through as is
     char Text1[81];        // passed through as is
-    char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
     char Code1;            // '1' or '2', translated to the gateway's code by the library
     char Text2[9];         // passed through as is
     char Code2;            // passed through as is

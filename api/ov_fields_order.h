@@ -16,6 +16,8 @@
  * 0xA4) marks a value from the gateway that the library could not translate.
  * A record passed to a callback lives only for the call: copy what you keep.
  *
+ * OVTradeAPI.h says what the one-character codes mean.
+ *
  * Plain C++98 without any system header, so that any compiler can read it.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_ORDER_H
@@ -32,15 +34,15 @@ struct CQarelFtdcInputOrderField
     char   InstrumentID[81];  // instrument code; a combination instrument is sent as a combination order
     char   OrderRef[13];      // order reference; must be larger than any used before in the session
     char   UserID[16];        // user number
-    char   PriceType;         // price type code; translated to the gateway's code by the library
-    char   Direction;         // buy/sell code, '0' or '1'
-    char   OffsetFlags[5];    // open/close code per leg; only the first is sent
-    char   HedgeFlags[5];     // speculation/hedge code per leg; only the first is sent
+    char   PriceType;         // price type: '1' any price, '2' limit, '3' best price
+    char   Direction;         // buy/sell: '0' buy, '1' sell
+    char   OffsetFlags[5];    // open/close per leg: '0' open, '1' close, '3' close today; only the first is sent
+    char   HedgeFlags[5];     // per leg: '1' speculation, '2' arbitrage, '3' hedge; only the first is sent
     double LimitPrice;        // limit price
     int    OrderVolume;       // volume to order
-    char   ValidityType;      // time condition code
+    char   ValidityType;      // time condition: '1' immediate, the rest cancelled; '3' for the day
     char   ValidUntilDate[9]; // not sent; written to the call log only
-    char   VolumeRule;        // volume condition code; '2' asks for MinimumVolume
+    char   VolumeRule;        // volume condition: '1' any, '2' at least MinimumVolume, '3' all or nothing
     int    MinimumVolume;     // smallest volume to trade; sent only when VolumeRule is '2'
     char   ConditionKind;     // not sent; written to the call log only
     double StopPrice;         // stop price; not sent for combination orders
@@ -83,15 +85,15 @@ struct CQarelFtdcOrderField
     char   InstrumentID[81];           // instrument code; a combination reads "<prefix> <leg1>&<leg2>"
     char   OrderRef[13];               // order reference
     char   UserID[16];                 // user number
-    char   PriceType;                  // price type code
-    char   Direction;                  // buy/sell code, '0' or '1'
-    char   OffsetFlags[5];             // open/close code in the first character
-    char   HedgeFlags[5];              // speculation/hedge code in the first character
+    char   PriceType;                  // price type: '1' any price, '2' limit, '3' best price
+    char   Direction;                  // buy/sell: '0' buy, '1' sell
+    char   OffsetFlags[5];             // open/close in the first character: '0' open, '1' close, '3' close today
+    char   HedgeFlags[5];              // first character: '1' speculation, '2' arbitrage, '3' hedge
     double LimitPrice;                 // order price
     int    OrderVolume;                // volume ordered
-    char   ValidityType;               // time condition code
+    char   ValidityType;               // time condition: '1' immediate, '3' for the day
     char   ValidUntilDate[9];          // left empty by the library
-    char   VolumeRule;                 // volume condition code: '1' or '3'
+    char   VolumeRule;                 // volume condition: '1' any volume, '3' all or nothing
     int    MinimumVolume;              // smallest volume to trade
     char   ConditionKind;              // always '1'
     double StopPrice;                  // stop price
@@ -112,7 +114,7 @@ struct CQarelFtdcOrderField
     int    SettlementNo;               // settlement number (query answers only)
     char   ExchangeOrderID[21];        // exchange's order number
     char   OrderSource;                // always '0'
-    char   OrderStatus;                // '0' all traded, '1' part traded, '3' working, '5' cancelled/rejected, 'a' unknown
+    char   OrderStatus;                // '0' all traded, '1' part traded, '3' working, '5' cancelled/refused/in error, 'a' unknown
     char   OrderType;                  // order type: '0', '2' or '5'
     int    TradedVolume;               // volume traded so far
     int    RemainingVolume;            // volume still working
@@ -148,14 +150,14 @@ struct CQarelFtdcTradeField
     char   UserID[16];               // left empty by the library
     char   ExchangeID[9];            // exchange of the instrument
     char   TradeID[21];              // exchange's trade number
-    char   Direction;                // buy/sell code, '0' or '1'
+    char   Direction;                // buy/sell: '0' buy, '1' sell
     char   ExchangeOrderID[21];      // exchange's order number of the order that traded
     char   MemberID[11];             // left empty by the library
     char   ClientCode[11];           // trading code at the exchange
     char   TradeRole;                // always '2'
     char   ExchangeInstrumentID[31]; // the exchange's own instrument code
-    char   OffsetFlag;               // open/close: '0' opens, other codes close
-    char   HedgeFlag;                // speculation/hedge code: '1', '2' or '3'
+    char   OffsetFlag;               // open/close: '0' open, '1' close, '3' close today
+    char   HedgeFlag;                // '1' speculation, '2' arbitrage, '3' hedge
     double Price;                    // trade price
     int    Volume;                   // volume traded
     char   TradeDate[9];             // date of the trade
@@ -180,9 +182,9 @@ struct CQarelFtdcQueryMaxOrderVolumeField
     char BrokerID[11];     // broker code
     char InvestorID[13];   // investor (customer) number
     char InstrumentID[81]; // instrument code; a combination instrument is allowed
-    char Direction;        // buy/sell code, '0' or '1'
-    char OffsetFlag;       // open/close: '0' opens, other codes close
-    char HedgeFlag;        // speculation/hedge code: '1', '2' or '3'
+    char Direction;        // buy/sell: '0' buy, '1' sell
+    char OffsetFlag;       // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
     int  MaxVolume;        // answer: the largest volume that can be ordered
 };
 
@@ -200,9 +202,9 @@ struct CQarelFtdcInputExecOrderField
     int  RequestID;           // request ID chosen by the application
     char BusinessCode[21];    // not sent; written to the call log only
     char OffsetFlag;          // not sent; written to the call log only
-    char HedgeFlag;           // speculation/hedge code: '1', '2' or '3'
+    char HedgeFlag;           // '1' speculation, '2' arbitrage, '3' hedge
     char ActionType;          // action code; the trader interface sends it as is, the option interface translates it
-    char PositionDirection;   // long/short code; the trader interface translates it, the option interface sends it as is
+    char PositionDirection;   // '2' long, '3' short; the trader interface translates it, the option interface sends it as is
     char ReservePositionFlag; // whether to keep the position; translated to the gateway's code by the library
     char CloseFlag;           // close flag; sent as given
 };
@@ -238,9 +240,9 @@ struct CQarelFtdcExecOrderField
     int  RequestID;                // request ID of the insert
     char BusinessCode[21];         // business unit text
     char OffsetFlag;               // left zero by the library
-    char HedgeFlag;                // speculation/hedge code: '1', '2' or '3'
+    char HedgeFlag;                // '1' speculation, '2' arbitrage, '3' hedge
     char ActionType;               // action type code
-    char PositionDirection;        // long/short code
+    char PositionDirection;        // '2' long, '3' short
     char ReservePositionFlag;      // whether the position is kept
     char CloseFlag;                // close flag
     char LocalExecOrderNo[13];     // local number of the exercise
@@ -321,10 +323,10 @@ struct CQarelFtdcInputQuoteField
     int    BidVolume;        // bid volume
     int    RequestID;        // not sent; written to the call log only
     char   BusinessCode[21]; // not sent; written to the call log only
-    char   AskOffsetFlag;    // open/close code of the ask side
-    char   BidOffsetFlag;    // open/close code of the bid side
+    char   AskOffsetFlag;    // open/close of the ask side: '0' open, '1' close, '3' close today
+    char   BidOffsetFlag;    // open/close of the bid side: '0' open, '1' close, '3' close today
     char   AskHedgeFlag;     // not sent; written to the call log only
-    char   BidHedgeFlag;     // speculation/hedge code of the quote
+    char   BidHedgeFlag;     // '1' speculation, '2' arbitrage, '3' hedge, for the quote
     char   AskOrderRef[13];  // order reference of the ask side; checked, not sent
     char   BidOrderRef[13];  // order reference of the bid side; checked, not sent
 };
@@ -362,8 +364,8 @@ struct CQarelFtdcQuoteField
     int    BidVolume;                // bid volume
     int    RequestID;                // request ID (pushes)
     char   BusinessCode[21];         // business unit text
-    char   AskOffsetFlag;            // open/close code of the ask side
-    char   BidOffsetFlag;            // open/close code of the bid side
+    char   AskOffsetFlag;            // open/close of the ask side: '0' open, '1' close, '3' close today
+    char   BidOffsetFlag;            // open/close of the bid side: '0' open, '1' close, '3' close today
     char   AskHedgeFlag;             // left zero by the library
     char   BidHedgeFlag;             // always '1'
     char   LocalQuoteNo[13];         // local number (pushes)
@@ -381,7 +383,7 @@ struct CQarelFtdcQuoteField
     char   InsertDate[9];            // date entered
     char   InsertTime[9];            // time entered
     char   CancelTime[9];            // time cancelled
-    char   QuoteStatus;              // '0' all traded, '1' part traded, '3' working, '5' cancelled/rejected, 'a' unknown
+    char   QuoteStatus;              // '0' all traded, '1' part traded, '3' working, '5' cancelled/refused/in error, 'a' unknown
     char   ClearingMemberID[11];     // left empty by the library
     int    SequenceNo;               // sequence number (pushes)
     char   AskExchangeOrderID[21];   // left empty by the library

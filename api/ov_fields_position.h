@@ -16,6 +16,8 @@
  * 0xA4) marks a value from the gateway that the library could not translate.
  * A record passed to a callback lives only for the call: copy what you keep.
  *
+ * OVTradeAPI.h says what the one-character codes mean.
+ *
  * Plain C++98 without any system header, so that any compiler can read it.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_POSITION_H
@@ -29,8 +31,8 @@ struct CQarelFtdcInvestorPositionField
     char   InstrumentID[81];       // instrument code
     char   BrokerID[11];           // broker code of the login
     char   InvestorID[13];         // investor number of the login
-    char   PositionDirection;      // long/short code
-    char   HedgeFlag;              // speculation/hedge code: '1', '2' or '3'
+    char   PositionDirection;      // '2' long, '3' short
+    char   HedgeFlag;              // '1' speculation, '2' arbitrage, '3' hedge
     char   PositionDate;           // always '1'
     int    YesterdayPosition;      // yesterday's position
     int    Position;               // total position
@@ -76,8 +78,8 @@ struct CQarelFtdcInvestorPositionDetailField
     char   InstrumentID[81];       // instrument code; a combination is its two legs joined
     char   BrokerID[11];           // broker code of the login
     char   InvestorID[13];         // investor (customer) number
-    char   HedgeFlag;              // speculation/hedge code: '1', '2' or '3'
-    char   Direction;              // buy/sell code, '0' or '1'
+    char   HedgeFlag;              // '1' speculation, '2' arbitrage, '3' hedge
+    char   Direction;              // buy/sell: '0' buy, '1' sell
     char   OpenDate[9];            // date the position was opened
     char   TradeID[21];            // trade number of the opening trade
     int    Volume;                 // volume
@@ -114,8 +116,8 @@ struct CQarelFtdcInvestorPositionCombineDetailField
     char   CombinationTradeID[21]; // trade number of the combination
     char   TradeID[21];            // trade number of the leg
     char   InstrumentID[81];       // instrument code of the leg
-    char   HedgeFlag;              // speculation/hedge code: '1', '2' or '3'
-    char   Direction;              // buy/sell code, '0' or '1'
+    char   HedgeFlag;              // '1' speculation, '2' arbitrage, '3' hedge
+    char   Direction;              // buy/sell: '0' buy, '1' sell
     int    TotalAmount;            // volume
     double Margin;                 // margin
     double ExchangeMarginAmount;   // margin required by the exchange
@@ -135,7 +137,7 @@ struct CQarelFtdcInstrumentMarginRateField
     char   InvestorScope;            // whom the rates apply to; always '1'
     char   BrokerID[11];             // broker code of the login
     char   InvestorID[13];           // investor number
-    char   HedgeFlag;                // speculation/hedge code: '1', '2' or '3'
+    char   HedgeFlag;                // '1' speculation, '2' arbitrage, '3' hedge
     double LongMarginRatioByAmount;  // long margin rate on the amount
     double LongMarginRatioByVolume;  // long margin per lot
     double ShortMarginRatioByAmount; // short margin rate on the amount
@@ -183,7 +185,7 @@ struct CQarelFtdcExchangeMarginRateField
 {
     char   BrokerID[11];             // broker code of the login
     char   InstrumentID[81];         // instrument code of the query
-    char   HedgeFlag;                // speculation/hedge code: '1', '2' or '3'
+    char   HedgeFlag;                // '1' speculation, '2' arbitrage, '3' hedge
     double LongMarginRatioByAmount;  // long margin rate on the amount
     double LongMarginRatioByVolume;  // long margin per lot
     double ShortMarginRatioByAmount; // short margin rate on the amount
@@ -329,8 +331,8 @@ struct CQarelFtdcEWarrantOffsetField
     char InvestorID[13];   // investor (customer) number
     char ExchangeID[9];    // exchange code
     char InstrumentID[81]; // instrument code
-    char Direction;        // buy/sell code, '0' or '1'
-    char HedgeFlag;        // speculation/hedge code: '1', '2' or '3'
+    char Direction;        // buy/sell: '0' buy, '1' sell
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
     int  Volume;           // volume offset
 };
 

@@ -12,6 +12,8 @@
  * Layout: text fields are fixed-width GBK strings ending in a NUL, so a
  * char[n] holds at most n - 1 characters; records use the compiler's natural
  * alignment and must not be packed.  Plain C++98, no system header.
+ *
+ * OVTradeAPI.h says what the one-character codes mean.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_QUERY_H
 #define OVTRADEAPI_OV_FIELDS_QUERY_H

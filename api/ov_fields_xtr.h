@@ -16,6 +16,8 @@
  * Layout: text fields are fixed-width GBK strings ending in a NUL, so a
  * char[n] holds at most n - 1 characters; records use the compiler's natural
  * alignment and must not be packed.  Plain C++98, no system header.
+ *
+ * OVTradeAPI.h says what the one-character codes mean.
  */
 #ifndef OVTRADEAPI_OV_FIELDS_XTR_H
 #define OVTRADEAPI_OV_FIELDS_XTR_H
@@ -54,8 +56,8 @@ struct COVInvestorOpenCombinePositionField
     char CombinationTradeID[21]; // trade number of the combination
     char TradeID[21];            // trade number of the leg
     char InstrumentID[81];       // leg instrument
-    char HedgeFlag;              // speculation/hedge code
-    char Direction;              // buy/sell code, '0' or '1'
+    char HedgeFlag;              // '1' speculation, '2' arbitrage, '3' hedge
+    char Direction;              // buy/sell: '0' buy, '1' sell
     int TotalAmount;             // number of lots
     double Margin;               // margin charged
     double ExchangeMarginAmount; // margin charged by the exchange
@@ -154,8 +156,8 @@ struct COVQryOptionCombStrategyField
     char InvestorID[13]; // written to the call log only
     char ExchangeID[9];  // exchange, translated to the gateway's code by the library
     char Text1[4];       // passed through as is
-    char Direction;      // buy/sell code, '0' or '1'
-    char OffsetFlags[5]; // open/close code in the first character, '0' open
+    char Direction;      // buy/sell: '0' buy, '1' sell
+    char OffsetFlags[5]; // open/close in the first character: '0' open, '1' close, '3' close today
 };
 
 /* An option combination strategy with up to four legs; answer of
@@ -301,7 +303,7 @@ struct COVReqXtr6330Field
     char UserID[16];       // unused
     char ExchangeID[9];    // exchange; the library sends its gateway code and trading codes
     char InstrumentID[81]; // combination instrument text, sent in its parts
-    char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
     int Volume;            // number of lots
     char Code1;            // passed through as is
     char Code2;            // passed through as is
@@ -327,7 +329,7 @@ struct COVReqXtr6331Field
     char InvestorID[13];   // unused
     char ExchangeID[9];    // exchange; the library sends its gateway code and trading codes
     char InstrumentID[81]; // combination instrument text, sent in its parts
-    char HedgeFlag;        // speculation/hedge code, '1', '2' or '3'
+    char HedgeFlag;        // '1' speculation, '2' arbitrage, '3' hedge
     char Code1;            // passed through as is
     char Code2;            // passed through as is
     char ReservedText1[3]; // unused
@@ -354,7 +356,7 @@ struct COVMatchOrderField
     char InstrumentID[81];      // combination instrument, "<a> <b>&<c>" built from the answer
     char OrderRef[13];          // order reference
     char UserID[16];            // user number
-    char Direction;             // buy/sell code, '0' or '1'
+    char Direction;             // buy/sell: '0' buy, '1' sell
     int Volume;                 // number of lots
     char LocalOrderNo[13];      // local number; filled from pushes only
     char ExchangeOrderID[21];   // the exchange's order number
@@ -370,16 +372,16 @@ struct COVMatchOrderField
     int NoticeSequence;         // filled from pushes only
     char TradingDay[9];         // trading day
     char OrderSource;           // always '0'
-    char OrderStatus;           // order status code
-    char SubmitStatus;          // submit status code
+    char OrderStatus;           // order status: '0' all traded, '1' part traded, '3' working, '5' cancelled, 'a' unknown
+    char SubmitStatus;          // '0' being sent, '1' cancel being sent, '3' accepted, '4' rejected
     char OrderType;             // always '2'
     int TradedVolume;           // lots traded
     char ClientCode[11];        // trading code
     char ExchangeID[9];         // exchange of the instrument
     char StatusText[21];        // status text
     int RemainingVolume;        // lots still open
-    char OffsetFlag;            // open/close code, '0' open
-    char HedgeFlag;             // speculation/hedge code
+    char OffsetFlag;            // open/close: '0' open, '1' close, '3' close today
+    char HedgeFlag;             // '1' speculation, '2' arbitrage, '3' hedge
     char MatchType;             // match type code
     int BrokerOrderSeqNo;       // from the answer
 };

@@ -2,16 +2,25 @@
 // runs. It answers every request with the default answer, or, with
 // --exchange, plays a broker's back end with a small market (CSimExchange:
 // accounts 10001 and 10002 of broker 9999, password 123456), until SIGTERM
-// or SIGINT arrives or its standard input is closed. SIGUSR1 closes every
-// open connection, as a network failure would, and the gateway goes on
-// serving; a script uses it to show what a client does when it is cut off.
+// or SIGINT arrives. SIGUSR1 closes every open connection, as a network
+// failure would, and the gateway goes on serving; a script uses it to show
+// what a client does when it is cut off.
+//
+// Started in the background (`ovtrade_sim ... &`), its standard input is
+// /dev/null, a terminal, or no descriptor at all: it is not read, and the
+// program serves until it is stopped (`kill`). Only when its standard input
+// is a pipe does the end of that input end it too: a parent program that
+// holds the other end stops its gateway by closing it, even when the parent
+// dies first.
 //
 //     ovtrade_sim [--port N] [--protocol P] [--key HEX48] [--exchange]
 //
 // Its first line of output is "listening on 127.0.0.1:<port>", so a script
 // that starts it with port 0 can read which port it took.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -79,13 +88,22 @@ int CutAll(ovsim::CSimGateway& gateway)
     return count;
 }
 
-// Waits until an ending signal arrives or standard input reaches its end;
-// cuts the connections at each SIGUSR1 meanwhile.
-void WaitForTheEnd(ovsim::CSimGateway& gateway)
+// Whether standard input is a pipe (or a socket pair), whose end is a
+// parent's way of stopping this program.
+bool InputIsAPipe()
+{
+    struct stat info {};
+    return ::fstat(STDIN_FILENO, &info) == 0 && (S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode));
+}
+
+// Waits until an ending signal arrives or, when inputEnds, standard input
+// reaches its end; cuts the connections at each SIGUSR1 meanwhile.
+void WaitForTheEnd(ovsim::CSimGateway& gateway, bool inputEnds)
 {
     pollfd fds[2] = {{g_signalPipe[0], POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+    const nfds_t count = inputEnds ? 2 : 1;
     for (;;) {
-        if (::poll(fds, 2, -1) < 0) {
+        if (::poll(fds, count, -1) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -104,7 +122,7 @@ void WaitForTheEnd(ovsim::CSimGateway& gateway)
             }
             return;
         }
-        if (fds[1].revents != 0) {
+        if (count > 1 && fds[1].revents != 0) {
             char buffer[256];
             const ssize_t n = ::read(STDIN_FILENO, buffer, sizeof(buffer));
             if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
@@ -118,6 +136,13 @@ void WaitForTheEnd(ovsim::CSimGateway& gateway)
 
 int main(int argc, char** argv)
 {
+    // Decided before this program opens a descriptor of its own; a closed
+    // standard input is then filled with /dev/null, so that none of ours
+    // takes its number.
+    const bool inputEnds = InputIsAPipe();
+    if (::fcntl(STDIN_FILENO, F_GETFD) < 0) {
+        ::open("/dev/null", O_RDONLY);
+    }
     ovsim::SSimSettings settings;
     uint16_t port = 0;
     bool exchangeMode = false;
@@ -178,7 +203,7 @@ int main(int argc, char** argv)
                     exchange->TradingDay().c_str());
     }
     std::fflush(stdout);
-    WaitForTheEnd(gateway);
+    WaitForTheEnd(gateway, inputEnds);
     gateway.Stop();
     return 0;
 }
