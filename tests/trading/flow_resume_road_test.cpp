@@ -269,7 +269,8 @@ struct SResumeCase {
     bool oldTrade;    // and its trade (without flow numbers the day's trades are
                       // told by the trade query after the login, not by the replay)
     const char* name;
-    bool numbered = false;  // the exchange numbers its flows (PA5457=YES)
+    bool numbered = false;     // the exchange numbers its flows (PA5457=YES)
+    bool keptSession = false;  // the second run's login gets the first run's session number
 };
 
 class FlowResumeRoad : public ::testing::TestWithParam<SResumeCase> {
@@ -287,6 +288,7 @@ protected:
         fs::create_directories(m_dir / "flow");
         ovsim::SSimExchangeSettings settings;
         settings.stableSessionText = GetParam().stableText;
+        settings.stableSessionNumber = GetParam().keptSession;
         if (GetParam().numbered) {
             settings.frontParameters = "SYS_MODE=0,PA5457=YES";
         }
@@ -405,15 +407,17 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     EXPECT_LE(trades["2"], 1) << "the old trade is told once at most\n" << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
-                         ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
-                                           SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
-                                           SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"},
-                                           SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
-                                           SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"}),
-                         [](const ::testing::TestParamInfo<SResumeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ResumeTypes, FlowResumeRoad,
+    ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
+                      SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
+                      SResumeCase{1, true, false, false, "ResumeTellsNothingTheFlowFileHeld"},
+                      SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
+                      SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"},
+                      SResumeCase{0, true, true, true, "RestartInTheSameSessionReplaysAll", false, true},
+                      SResumeCase{1, true, false, false, "ResumeInTheSameSessionTellsNothingOld", false, true},
+                      SResumeCase{2, true, false, false, "QuickInTheSameSessionTellsNothingOld", false, true}),
+    [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
 
 // With numbered flows the exchange sends again what the client has not seen
 // (and the last item it has), and the client tells the application by its
