@@ -2,7 +2,8 @@
 // public interface against the simulated exchange on loopback: a first run
 // logs in, trades and is released; a second run with the same flow path logs
 // in again on the same trading day and hears the earlier order and trade
-// reports, or not, as its resume type asks.
+// reports, or not, as its resume type asks, and the fill made while no run
+// was logged in once, unless it asks only for what is new.
 //
 // Each run is a fresh process (this test program started again for one
 // child test), as an application's restart is: the flow files are named by
@@ -339,6 +340,9 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     ASSERT_EQ(Reap(first), 0) << "the first run logs in and trades\n" << Output();
     ASSERT_EQ(m_exchange->Trades(kUser).size(), 1u);
     const std::vector<std::string> firstFlow = FlowRecords(m_dir / "flow", c.numbered);
+    // The resting order fills a lot while the application is down.
+    ASSERT_FALSE(m_exchange->FillWorkingOrder(kUser).empty());
+    const bool gapFillPromised = c.resume != 2;
     if (c.numbered) {
         // Released once the trade was told: the flow holds the login answer
         // and the four reports, each with its number, in the order told.
@@ -401,7 +405,9 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     // With the first run's flow file beside what was heard, a report told
     // twice shows whether the file lacked it.
     all += "first run's flow file:\n" + Joined(firstFlow);
-    EXPECT_EQ(orders["1"] > 0, c.oldOrders) << all;
+    // The resting order's new state comes with the fill.
+    EXPECT_EQ(orders["1"] > 0, c.oldOrders || gapFillPromised) << all;
+    EXPECT_EQ(trades["1"], gapFillPromised ? 1 : 0) << "the fill made while the application was down\n" << all;
     EXPECT_EQ(orders["2"] > 0, c.oldOrders) << all;
     EXPECT_EQ(trades["2"] > 0, c.oldTrade) << all;
     EXPECT_LE(trades["2"], 1) << "the old trade is told once at most\n" << all;
