@@ -68,6 +68,10 @@ public:
     {
         Change([&] { ++m_trades[p->TradeID]; });
     }
+    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int, bool bIsLast) override
+    {
+        Change([&] { m_instrumentAnswers += bIsLast ? 1 : 0; });
+    }
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
@@ -81,6 +85,7 @@ public:
     std::condition_variable m_changed;
     int m_disconnected = 0;
     int m_logins = 0;
+    int m_instrumentAnswers = 0;
     std::map<std::string, int> m_traded;     // the last report's traded volume by reference
     std::map<std::string, int> m_trades;     // times each trade was told
     std::map<std::string, int> m_cancelled;  // times each order was told cancelled, by reference
@@ -253,14 +258,23 @@ TEST_P(FaultLoginCancels, ACancellationPushedWhileTheLoginSynchronisesIsToldOnce
     ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 2; })) << "logged in again";
     EXPECT_FALSE(armed) << "the login synchronised with the cancellation on its way";
     ASSERT_EQ(exchange.Orders(kUser).at(0).status, 'd');
-    // Once the combined positions are asked, whatever the rebuild brought is
+    // Once the login's queries are answered, whatever the rebuild brought is
     // queued; a new order that trades comes after it all.
-    ASSERT_TRUE(sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6036; }, 30s, cutAt).has_value());
+    ASSERT_TRUE(
+        ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(GetParam().numbered, GetParam().resume), cutAt));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
     CQarelFtdcInputOrderField marker = ovroad::LimitOrder(kUser, "100", "cu2601", 72060);
     ASSERT_EQ(api->ReqOrderInsert(&marker, 3), 0);
     ASSERT_TRUE(app.WaitFor([&] { return app.m_trades.size() == 1; })) << "the new order trades";
+    std::string asked;
+    for (const auto& line : sim.Lines()) {
+        if (line.index >= cutAt) {
+            asked += " [" + std::to_string(line.connection) + "]" + std::to_string(line.function);
+        }
+    }
     std::lock_guard<std::mutex> lock(app.m_mutex);
-    EXPECT_EQ(app.m_cancelled["1"], 1) << "the cancellation is told once";
+    EXPECT_EQ(app.m_cancelled["1"], 1) << "the cancellation is told once; asked since the cut:" << asked;
 }
 
 INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginReturns,

@@ -65,6 +65,10 @@ public:
     {
         Change([&] { ++m_trades[m_epoch][p->TradeID]; });
     }
+    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int, bool bIsLast) override
+    {
+        Change([&] { m_instrumentAnswers += bIsLast ? 1 : 0; });
+    }
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
@@ -79,6 +83,7 @@ public:
     int m_epoch = 0;
     int m_logins = 0;
     int m_loginError = -1;
+    int m_instrumentAnswers = 0;
     std::map<std::string, int> m_traded;                 // the last report's traded volume by reference
     std::map<int, std::map<std::string, int>> m_trades;  // times each fill was told, by login
 
@@ -189,9 +194,11 @@ TEST_P(FaultReloginFills, EachFillIsToldAtMostOnceAndNonePromisedIsMissing)
     ASSERT_EQ(LogIn(api, app), 0);
     const auto login = sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6011; }, 10s, cutAt);
     ASSERT_TRUE(login.has_value());
-    // The combined positions are the last thing the login asks for: once
-    // asked, whatever the rebuild brought is on its way to the application.
-    ASSERT_TRUE(sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6036; }, 30s, cutAt).has_value());
+    // Once the login's queries are answered, whatever the rebuild brought is
+    // on its way to the application, ahead of what comes next.
+    ASSERT_TRUE(ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(c.numbered, c.resume), cutAt));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
 
     const std::string after = exchange.FillWorkingOrder(kUser);
     CQarelFtdcInputOrderField marker = ovroad::LimitOrder(kUser, "100", "cu2601", kAsk);
