@@ -240,10 +240,16 @@ TEST_P(FaultLoginCancels, ACancellationPushedWhileTheLoginSynchronisesIsToldOnce
     api->RegisterFront(frontText.data());
     // With numbered flows the quick type is not told the first report after
     // a login: the first login resumes, so that it hears its order.
-    api->SubscribePrivateTopic(GetParam().numbered && GetParam().resume == 2 ? 1 : GetParam().resume);
+    const int firstResume = GetParam().numbered && GetParam().resume == 2 ? 1 : GetParam().resume;
+    api->SubscribePrivateTopic(firstResume);
     api->SubscribePublicTopic(0);
     api->Init();
     ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
+    // The first login's queries are done before the cut, so that none of
+    // them is left to run into the second login.
+    ASSERT_TRUE(ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(GetParam().numbered, firstResume), 0));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 8, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
 
     CQarelFtdcInputOrderField rest = ovroad::LimitOrder(kUser, "1", "cu2601", 71000);
     ASSERT_EQ(api->ReqOrderInsert(&rest, 2), 0);
@@ -263,7 +269,7 @@ TEST_P(FaultLoginCancels, ACancellationPushedWhileTheLoginSynchronisesIsToldOnce
     ASSERT_TRUE(
         ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(GetParam().numbered, GetParam().resume), cutAt));
     ASSERT_TRUE(
-        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
+        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 2; }); }));
     CQarelFtdcInputOrderField marker = ovroad::LimitOrder(kUser, "100", "cu2601", 72060);
     ASSERT_EQ(api->ReqOrderInsert(&marker, 3), 0);
     ASSERT_TRUE(app.WaitFor([&] { return app.m_trades.size() == 1; })) << "the new order trades";

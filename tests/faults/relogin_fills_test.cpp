@@ -173,6 +173,11 @@ TEST_P(FaultReloginFills, EachFillIsToldAtMostOnceAndNonePromisedIsMissing)
     api->Init();
     ASSERT_TRUE(app.WaitFor([&] { return app.m_connected == 1; })) << "front connected";
     ASSERT_EQ(LogIn(api, app), 0);
+    // The first login's queries are done before the cut, so that none of
+    // them is left to run into the second login.
+    ASSERT_TRUE(ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(c.numbered, firstResume), 0));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 8, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
 
     CQarelFtdcInputOrderField rest = ovroad::LimitOrder(kUser, "1", "cu2601", kFarBelow);
     rest.OrderVolume = 10;
@@ -198,7 +203,7 @@ TEST_P(FaultReloginFills, EachFillIsToldAtMostOnceAndNonePromisedIsMissing)
     // on its way to the application, ahead of what comes next.
     ASSERT_TRUE(ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(c.numbered, c.resume), cutAt));
     ASSERT_TRUE(
-        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
+        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 2; }); }));
 
     const std::string after = exchange.FillWorkingOrder(kUser);
     CQarelFtdcInputOrderField marker = ovroad::LimitOrder(kUser, "100", "cu2601", kAsk);
