@@ -584,12 +584,14 @@ struct CSimExchange::SBook {
     std::string tradingDay;
     std::string startTag;  // makes session texts differ between runs
     bool stableSessionText = false;
+    bool stableSessionNumber = false;
     std::string frontParameters;
     bool numberedFlows = false;  // PA5457=YES
     bool pushAccepted = true;
     size_t extraInstruments = 0;
     bool plainCodes = false;                                       // SYS_MODE=3: hedge codes come as the interface's
     std::map<std::string, std::string, std::less<>> sessionTexts;  // by user, when stable
+    std::map<std::string, int, std::less<>> sessionNumbers;        // by user, when stable
     std::map<int, std::string> connectionSessionTexts;             // of each connection's login
     std::set<int> resumedConnections;                              // numbered flows: those that asked 5457
     std::map<std::string, SAccountState, std::less<>> accounts;
@@ -618,7 +620,10 @@ struct CSimExchange::SBook {
         if (line.Field(7) != account->password) {
             return Refuse(SimError::WrongPassword, "密码错误");
         }
-        const int session = ++sessions;
+        int session = ++sessions;
+        if (stableSessionNumber) {
+            session = sessionNumbers.try_emplace(std::string(Trim(line.Field(6))), session).first->second;
+        }
         std::string text = tradingDay + "-" + startTag + "-" + Number(session);
         if (stableSessionText) {
             text = sessionTexts.try_emplace(std::string(Trim(line.Field(6))), text).first->second;
@@ -1130,6 +1135,7 @@ CSimExchange::CSimExchange(CSimGateway& gateway, const SSimExchangeSettings& set
     m_book->tradingDay = settings.tradingDay.empty() ? DateText(now) : settings.tradingDay;
     m_book->startTag = Padded(now.tm_hour, 2) + Padded(now.tm_min, 2) + Padded(now.tm_sec, 2);
     m_book->stableSessionText = settings.stableSessionText;
+    m_book->stableSessionNumber = settings.stableSessionNumber;
     m_book->frontParameters = settings.frontParameters;
     m_book->numberedFlows = ParamValue(settings.frontParameters, "PA5457") == "YES";
     m_book->pushAccepted = settings.pushAccepted;
@@ -1310,22 +1316,64 @@ std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
         tradeId = t.tradeId;
         account->trades.push_back(std::move(t));
         m_book->NumberReports(*account, reports);
-        if (m_book->numberedFlows) {
-            // A numbered flow reaches a connection in the order of its
-            // numbers: only once it resumed, and behind the items resent to
-            // it, which leave after the same delay.
-            SFault later;
-            later.delay = kReportDelay;
-            for (const auto& info : m_gateway->Connections()) {
-                if (info.open && info.loggedIn && info.user == user && m_book->resumedConnections.count(info.index)) {
-                    for (const auto& line : reports) {
-                        m_gateway->Push(line, info.index, later);
-                    }
-                }
-            }
+        if (PushNumbered(user, reports)) {
             return tradeId;
         }
     }
+    PushPlain(user, reports);
+    return tradeId;
+}
+
+bool CSimExchange::CancelWorkingOrder(std::string_view user)
+{
+    std::vector<std::string> reports;
+    {
+        std::lock_guard<std::mutex> lock(m_book->mutex);
+        SBook::SAccountState* account = m_book->Account(user);
+        if (account == nullptr) {
+            return false;
+        }
+        const auto working = std::find_if(account->orders.begin(), account->orders.end(),
+                                          [](const SSimOrder& o) { return o.status == 'a' || o.status == 'p'; });
+        if (working == account->orders.end()) {
+            return false;
+        }
+        SSimOrder& o = *working;
+        o.status = 'd';
+        o.cancelTime = NowTime();
+        o.noticeSequence = ++m_book->noticeCount;
+        reports.push_back(OrderReport(o, 16004, DecimalsOf(o.instrument)).Join());
+        m_book->NumberReports(*account, reports);
+        if (PushNumbered(user, reports)) {
+            return true;
+        }
+    }
+    PushPlain(user, reports);
+    return true;
+}
+
+bool CSimExchange::PushNumbered(std::string_view user, const std::vector<std::string>& reports)
+{
+    if (!m_book->numberedFlows) {
+        return false;
+    }
+    // A numbered flow reaches a connection in the order of its numbers: only
+    // once it resumed, and behind the items resent to it, which leave after
+    // the same delay. The caller holds the book's lock.
+    SFault later;
+    later.delay = kReportDelay;
+    for (const auto& info : m_gateway->Connections()) {
+        if (info.open && info.loggedIn && info.user == user && m_book->resumedConnections.count(info.index)) {
+            for (const auto& line : reports) {
+                m_gateway->Push(line, info.index, later);
+            }
+        }
+    }
+    return true;
+}
+
+void CSimExchange::PushPlain(std::string_view user, const std::vector<std::string>& reports)
+{
     for (const auto& info : m_gateway->Connections()) {
         if (info.open && info.loggedIn && info.user == user) {
             for (const auto& line : reports) {
@@ -1333,7 +1381,6 @@ std::string CSimExchange::FillWorkingOrder(std::string_view user, int lots)
             }
         }
     }
-    return tradeId;
 }
 
 size_t CSimExchange::ForceLogout(std::string_view user, std::string_view otherSession)

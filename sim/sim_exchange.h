@@ -4,8 +4,9 @@
 //
 //   login             6011: checks broker, user and password, hands out a
 //                     new session number (field 41) and session text
-//                     (field 43) per login (or the user's first text again,
-//                     see stableSessionText), the trading day in field 8
+//                     (field 43) per login (or the user's first ones again,
+//                     see stableSessionNumber and stableSessionText), the
+//                     trading day in field 8
 //   reference data    9901 front name and parameters, 6038 exchanges, 6030
 //                     trading day and login time, 6037 exchange clocks, 6168
 //                     products, 6105 (none), 6018 instruments, 6040 trading
@@ -89,6 +90,10 @@ struct SSimExchangeSettings {
     // login, so that a client may resume the flow it kept; false: a new text
     // per login, which makes every client flow start afresh.
     bool stableSessionText = false;
+    // true: every login of a user gets the session number (field 41) of that
+    // user's first login, as a gateway may do after a cut or a restart of
+    // the application on the same day; false: a new number per login.
+    bool stableSessionNumber = false;
     // The front's system parameters (answer to 9901, field 9), name=value
     // items separated by commas. "PA5457=YES" makes the exchange number its
     // flows, see below; "SYS_MODE=3" makes it read the hedge code of an
@@ -238,8 +243,18 @@ public:
     // new day. Connections stay as they are.
     void NewTradingDay(std::string day);
 
+    // Cancels the user's earliest working order, as if from another
+    // terminal or by the exchange: its report (16004) goes out as the fills
+    // of FillWorkingOrder do. false when the user has no working order.
+    bool CancelWorkingOrder(std::string_view user);
+
 private:
     struct SBook;
+    // With numbered flows: pushes the reports to the user's connections that
+    // resumed their flow and returns true (the book's lock held); else false.
+    bool PushNumbered(std::string_view user, const std::vector<std::string>& reports);
+    // Pushes the reports at once to every logged-in connection of the user.
+    void PushPlain(std::string_view user, const std::vector<std::string>& reports);
     CSimGateway* m_gateway;
     std::shared_ptr<SBook> m_book;
 };

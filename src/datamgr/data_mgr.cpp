@@ -156,7 +156,12 @@ void CTraderDataMgr::AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& 
     SetText(record->Key.TradeID, FieldView(key.TradeID));
     record->Key.PushCode = msg.FuncNo;
     record->Msg = msg;
-    m_TradeFlowTable.Add(*record);
+    const bool replayed = msg.RequestID == Source::Replay;
+    m_TradeFlowTable.AddOrUpdate(*record, [&](SOVFTradeFlowField& stored) {
+        if (replayed || stored.Msg.RequestID != Source::Replay) {
+            stored.Msg = msg;
+        }
+    });
 }
 
 void CTraderDataMgr::ReplayTradeFlow()

@@ -17,8 +17,9 @@
 // of values that another thread may rewrite return copies.
 //
 // Lock order: the push lock (PushLock) is taken before any table lock and
-// never while one is held; no two table locks are held at once; no
-// operation here holds two of the critical sections at once.
+// never while one is held; no two table locks are held at once; apart from
+// the push lock followed by the known-references section, no operation here
+// holds two of the critical sections at once.
 #pragma once
 
 #include <atomic>
@@ -26,6 +27,8 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "OVTradeAPI.h"
@@ -85,8 +88,10 @@ public:
     // resume from) are dropped untold: the rebuild after the login brings
     // them again, so telling them now would tell them twice, and with
     // numbered flows their numbers would make the resume skip what came
-    // before them. Also set by a loss of the connection, until the next
-    // login. Any thread.
+    // before them. The quick resume without numbered flows tells nothing
+    // that the rebuild brings, so it drops nothing and takes every return as
+    // it comes. Also set by a loss of the connection, until the next login.
+    // Any thread.
     void HoldLiveReturns() { m_bLiveAccepted.store(0); }
     [[nodiscard]] std::string LoginText() const;
 
@@ -147,14 +152,40 @@ public:
     CMatchOrderTable& MatchOrderTable() { return m_MatchOrderTable; }
     CTradeFlowTable& TradeFlowTable() { return m_TradeFlowTable; }
 
+    // ------------------------------------ references known before a login
+    // A gateway may give a login the session number of the login before it,
+    // so that references of the session may be an earlier login's. For the
+    // trading day the data manager keeps the largest reference (as an
+    // integer) of each front and session that it knows of: those its
+    // requests sent, and those of returns replayed from the flow file or
+    // received while a login synchronised. Any thread; the map has its own
+    // critical section, taken after the push lock when both are held.
+    //
+    // A request of (front, session) sends `ref`: an order, exercise, quote,
+    // request-for-quote or match-order reference. Application threads.
+    void NoteSentRef(int front, int session, std::string_view ref);
+    // A record keyed (front, session, ref) existed before this login.
+    void NoteEarlierRef(int front, int session, std::string_view ref);
+    // NoteEarlierRef with the key of an order-type return, or of a fill's
+    // order when the fill's line names it. Return thread.
+    void NoteEarlierReturn(const SOVFMsgField& msg);
+    // The largest reference of this login's front and session known before
+    // the login: taken when its flow resume begins (ResetForLogin), raised
+    // by NoteEarlierRef since. A reference above it was placed by this login.
+    [[nodiscard]] int EarlierRefOfThisLogin() const { return m_nEarlierRef.load(); }
+
     // The largest reference (as an integer) of the orders, exec-orders and
     // quotes of this front and session; 0 when there is none. Under the push
     // lock, so that no return is half applied meanwhile.
     [[nodiscard]] int GetMaxOrderRef(int front, int session);
 
-    // Keeps a trade or match-order push for the replay (same key: overwritten).
-    // The key's exchange and number are the caller's; its push code is the
-    // message's FuncNo, whatever `key` holds.
+    // Keeps a trade or match-order push for the replay. The same key again
+    // overwrites the kept message, except one replayed from the flow file
+    // with one that is not: the flow's copy is what the application was told
+    // (a resume type that tells no replayed return must not tell it again
+    // through the trade query's copy), and it keeps its place. The key's
+    // exchange and number are the caller's; its push code is the message's
+    // FuncNo, whatever `key` holds.
     void AddTradeFlow(const STradeFlowKey& key, const SOVFMsgField& msg);
     // Pushes every kept message, in first-seen order, onto the return queue
     // (3 s wait each; a message whose push times out is lost).
@@ -279,7 +310,9 @@ public:
     void FlushFlowFile();
     // Start of every login: writing off, flow file closed, both
     // first-delivery flags set, the order, exec-order, quote, trade,
-    // match-order and trade-flow tables and the combination positions emptied.
+    // match-order and trade-flow tables and the combination positions
+    // emptied; the references known of the login's session taken (a new
+    // trading day forgets those of the day before).
     void ResetForLogin();
     // Raises the flow sequence numbers and marks from field 2 ("a,b/c,d") of
     // a push line of the public (field 1 = 1) or private (2) flow; they only
@@ -364,6 +397,7 @@ private:
     // that login has emptied the tables and taken the flow numbers it
     // resumes from (see HoldLiveReturns); 1 otherwise.
     std::atomic<uint8_t> m_bLiveAccepted{1};
+    std::atomic<int32_t> m_nEarlierRef{0};  // see EarlierRefOfThisLogin
     std::atomic<int32_t> m_nPrivateResumeType{0};
     std::atomic<int32_t> m_nPublicResumeType{0};
     std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record
@@ -432,6 +466,12 @@ private:
     // The trading day of the last login, whose flow the sequence numbers
     // count (empty before the first). Trade request thread only.
     std::string m_flowDay;
+
+    // The largest known reference by front and session, of m_KnownRefsDay
+    // (see NoteSentRef); under m_csKnownRefs.
+    std::map<std::pair<int32_t, int32_t>, int> m_KnownRefs;
+    std::string m_KnownRefsDay;
+    CSectionLock m_csKnownRefs;
 
     // ============================= members: push dispatch and returns
     // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or

@@ -93,6 +93,28 @@ public:
         Index(it->first, stored);
     }
 
+    // Stores a copy when the record's key is absent; else f(T&) on the
+    // stored record, under the same write lock (f must leave the key fields
+    // alone).
+    template <class F>
+    void AddOrUpdate(const T& record, F&& f)
+    {
+        table_detail::CWriteGuard guard(m_lock);
+        Key key = MakeKey(record);
+        auto it = m_index.find(key);
+        if (it != m_index.end()) {
+            Unindex(it->first, *it->second);
+            std::forward<F>(f)(*it->second);
+            Index(it->first, *it->second);
+            return;
+        }
+        auto copy = std::make_unique<T>(record);
+        const T& stored = *copy;
+        it = m_index.emplace(std::move(key), copy.get()).first;
+        m_records.push_back(std::move(copy));
+        Index(it->first, stored);
+    }
+
     // The stored record of the probe's key (only its key fields are read).
     [[nodiscard]] std::optional<T> Find(const T& probe) const
     {

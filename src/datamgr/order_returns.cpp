@@ -55,8 +55,26 @@ bool IsForcedClose(std::string_view text)
     return text == OV_GBK("强平");
 }
 
+// The reference that keys a record of each table.
+std::string_view RefOf(const CQarelFtdcOrderField& r)
+{
+    return FieldView(r.OrderRef);
+}
+std::string_view RefOf(const CQarelFtdcExecOrderField& r)
+{
+    return FieldView(r.ExecOrderRef);
+}
+std::string_view RefOf(const CQarelFtdcQuoteField& r)
+{
+    return FieldView(r.QuoteRef);
+}
+std::string_view RefOf(const COVMatchOrderField& r)
+{
+    return FieldView(r.OrderRef);
+}
+
 // The common road of the five decoders: key and notice sequence from the
-// line, a rebuilt line about a record of this session set aside, a stale
+// line, a rebuilt line about a record placed by this login set aside, a stale
 // line dropped, a newer one applied over the stored record, an unknown one
 // filled whole, then stored and, when the filter lets it through, reported.
 template <class Decoder>
@@ -66,7 +84,7 @@ bool ApplyOrderReturn(CTraderDataMgr& dm, SOVFMsgField& msg)
     auto& table = Decoder::Table(dm);
     typename Decoder::Record r{};
     Decoder::Key(row, r);
-    if (returns::IsRebuiltOfThisSession(dm, row, r.FrontID, r.SessionID)) {
+    if (returns::IsRebuiltOfThisLogin(dm, row, r.FrontID, r.SessionID, RefOf(r))) {
         return false;
     }
     const auto stored = table.Find(r);
@@ -464,7 +482,52 @@ struct SMatchOrderDecoder {
     }
 };
 
+// Notes the key of a return as one of a record placed before this login.
+template <class Decoder>
+void NoteEarlierKey(CTraderDataMgr& dm, const CRow& row)
+{
+    typename Decoder::Record r{};
+    Decoder::Key(row, r);
+    dm.NoteEarlierRef(r.FrontID, r.SessionID, RefOf(r));
+}
+
 }  // namespace
+
+void CTraderDataMgr::NoteEarlierReturn(const SOVFMsgField& msg)
+{
+    const CRow row(msg.Text);
+    switch (msg.FuncNo) {
+    case Push::Order:
+    case Push::OrderAction:
+        NoteEarlierKey<SOrderDecoder>(*this, row);
+        break;
+    case Push::CombOrder:
+    case Push::CombOrderAction:
+        NoteEarlierKey<SCombOrderDecoder>(*this, row);
+        break;
+    case Push::ExecOrder:
+    case Push::ExecOrderAction:
+        NoteEarlierKey<SExecOrderDecoder>(*this, row);
+        break;
+    case Push::Quote:
+    case Push::QuoteAction:
+        NoteEarlierKey<SQuoteDecoder>(*this, row);
+        break;
+    case Push::MatchOrder:
+        NoteEarlierKey<SMatchOrderDecoder>(*this, row);
+        break;
+    case Push::Trade: {
+        // The fill's order, when the line names it.
+        const CKeyField key(row[48], 3);
+        if (key.Ok()) {
+            NoteEarlierRef(key.Front(), key.Session(), key.Ref(0));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 bool CTraderDataMgr::OnRtnOrderPush(SOVFMsgField& msg)
 {

@@ -116,12 +116,15 @@ void CTraderDataMgr::DispatchRtn(SOVFMsgField& msg)
     }
     const bool numbered = std::atomic_ref<int32_t>(m_pInstanceInfo->Pa5457).load() == 1;
     const bool received = msg.RequestID == Source::Gateway;
+    const bool beforeRebuild = received && m_bLiveAccepted.load() == 0;
+    if (PrivateReturn(msg.FuncNo) && (msg.RequestID == Source::Replay || beforeRebuild)) {
+        // Of an order placed before this login, whatever its session number.
+        NoteEarlierReturn(msg);
+    }
     // Before the login's rebuild, which brings it again. The quick resume
-    // without numbered flows asks for no trades after the login, so its
-    // trades are taken as they come.
-    const bool tradeKind = msg.FuncNo == Push::Trade || msg.FuncNo == Push::MatchOrder;
-    const bool rebuilt = numbered || !tradeKind || m_nPrivateResumeType.load() != 2;
-    if (received && PrivateReturn(msg.FuncNo) && rebuilt && m_bLiveAccepted.load() == 0) {
+    // without numbered flows tells nothing that the rebuild brings (and asks
+    // for no trades), so there every return is taken as it comes.
+    if (beforeRebuild && PrivateReturn(msg.FuncNo) && (numbered || m_nPrivateResumeType.load() != 2)) {
         return;
     }
     if (numbered && received) {

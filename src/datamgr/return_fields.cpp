@@ -24,14 +24,14 @@ std::string CombinationName(std::string_view a, std::string_view b, std::string_
     return name;
 }
 
-bool IsRebuiltOfThisSession(const CTraderDataMgr& dm, const CRow& row, int front, int session)
+bool IsRebuiltOfThisLogin(const CTraderDataMgr& dm, const CRow& row, int front, int session, std::string_view ref)
 {
     if (row[1] != "Z") {
         return false;
     }
     SApiInstanceInfo& info = dm.Info();
     return front == std::atomic_ref<int32_t>(info.FrontNo).load() &&
-           session == std::atomic_ref<int32_t>(info.SessionNo).load();
+           session == std::atomic_ref<int32_t>(info.SessionNo).load() && ToInt(ref) > dm.EarlierRefOfThisLogin();
 }
 
 }  // namespace ov::returns

@@ -2,7 +2,7 @@
 // the split of a "front#session#reference" key field, the look-up of an
 // exchange by its gateway code, the name of a combination instrument, the
 // reading of a field as a list of items, and the test that sets aside a
-// rebuilt line about an order of this session.
+// rebuilt line about an order of this login.
 //
 // Pure functions of their arguments and of the tables they read; any
 // thread may call them. Used by the decoders on the return thread.
@@ -56,14 +56,18 @@ std::string ExchangeIdOfCode(CTraderDataMgr& dm, std::string_view code);
 std::string CombinationName(std::string_view a, std::string_view b, std::string_view c);
 
 // true for a line rebuilt from a post-login query (field 1 "Z") about an
-// order, exec order, quote, match order or fill of an order whose key names
-// the front and session of the current login. The post-login queries tell
-// the day up to the login; whether their answer also catches what was
-// placed since depends only on when it arrives. What this session placed is
+// order, exec order, quote, match order or fill of an order placed by the
+// current login: its key names the login's front and session, and its
+// reference is above every reference of that session known when the login
+// began (see CTraderDataMgr::EarlierRefOfThisLogin). The post-login queries
+// tell the day up to the login; whether their answer also catches what was
+// placed since depends only on when it arrives. What this login placed is
 // told by its own answers and reports, so such a line is set aside: applied
 // unheard, it would move the record past the reports that the application
-// is yet to hear, and they would then be dropped as stale.
-bool IsRebuiltOfThisSession(const CTraderDataMgr& dm, const CRow& row, int front, int session);
+// is yet to hear, and they would then be dropped as stale. A gateway may
+// give a login the session number of the one before it; the orders of that
+// earlier login are brought up to date like those of any other session.
+bool IsRebuiltOfThisLogin(const CTraderDataMgr& dm, const CRow& row, int front, int session, std::string_view ref);
 
 }  // namespace returns
 }  // namespace ov

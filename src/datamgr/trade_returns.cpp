@@ -116,7 +116,7 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
         return false;
     }
 
-    if (returns::IsRebuiltOfThisSession(*this, row, order->FrontID, order->SessionID)) {
+    if (returns::IsRebuiltOfThisLogin(*this, row, order->FrontID, order->SessionID, FieldView(order->OrderRef))) {
         return false;  // the live fill brings it, with the order's new state
     }
 

@@ -85,12 +85,17 @@ public:
     }
     [[nodiscard]] int SysMode() const { return LoadWord(m_info.SysMode); }
 
-    // "front#session#reference": the order's key as the gateway hands it back.
+    // "front#session#reference": the order's key as the gateway hands it
+    // back. The reference is noted as one the session used, so that a later
+    // login given the same session number knows the order for an earlier
+    // login's.
     template <size_t N>
     std::string OrderKey(const char (&ref)[N]) const
     {
-        return std::to_string(LoadWord(m_info.FrontNo)) + "#" + std::to_string(LoadWord(m_info.SessionNo)) + "#" +
-               FieldText(ref);
+        const int front = LoadWord(m_info.FrontNo);
+        const int session = LoadWord(m_info.SessionNo);
+        m_dm.NoteSentRef(front, session, FieldView(ref));
+        return std::to_string(front) + "#" + std::to_string(session) + "#" + FieldText(ref);
     }
 
     // The login's product text without its "other#".

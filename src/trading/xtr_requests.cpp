@@ -92,10 +92,13 @@ public:
         return Word(m_info.SysMode) == 3 ? code : ConvertCode(code, Dict::HedgeOut);
     }
     [[nodiscard]] int SessionNo() const { return Word(m_info.SessionNo); }
+    // Noted as a reference of the session, as the trader requests do.
     template <size_t N>
     [[nodiscard]] std::string OrderKey(const char (&ref)[N]) const
     {
-        return std::to_string(Word(m_info.FrontNo)) + "#" + std::to_string(SessionNo()) + "#" + FieldText(ref);
+        const int front = Word(m_info.FrontNo);
+        m_dm.NoteSentRef(front, SessionNo(), FieldView(ref));
+        return std::to_string(front) + "#" + std::to_string(SessionNo()) + "#" + FieldText(ref);
     }
     // The login's product text without its leading "other#".
     [[nodiscard]] std::string_view ProductName() const

@@ -181,6 +181,38 @@ TEST(DataMgrObject, ReplayTradeFlowInFirstSeenOrder)
     EXPECT_EQ(texts, (std::vector<std::string>{"3", "2", "4"}));
 }
 
+// The trade query's copy of a fill does not replace the flow file's, which
+// is what the application was told; other repeats replace the kept copy.
+TEST(DataMgrObject, TradeFlowKeepsTheFlowFilesCopyAgainstTheQuerys)
+{
+    SDataMgrFixture f;
+    const struct {
+        const char* number;
+        int source;
+        const char* text;
+    } adds[] = {
+        {"30", Source::Replay, "flow 30"},  {"5", Source::Library, "query 5"}, {"30", Source::Library, "query 30"},
+        {"5", Source::Library, "query 5b"}, {"7", Source::Replay, "flow 7"},   {"7", Source::Replay, "flow 7b"},
+        {"8", Source::Library, "query 8"},  {"8", Source::Replay, "flow 8"},
+    };
+    auto msg = std::make_unique<SOVFMsgField>();
+    msg->FuncNo = Push::Trade;
+    for (const auto& a : adds) {
+        STradeFlowKey k{};
+        SetText(k.ExchangeCode, "S");
+        SetText(k.TradeID, a.number);
+        msg->RequestID = a.source;
+        SetText(msg->Text, a.text);
+        f.dm->AddTradeFlow(k, *msg);
+    }
+    f.dm->ReplayTradeFlow();
+    std::vector<std::string> texts;
+    for (const auto& m : f.Drain(TQ_RTN)) {
+        texts.emplace_back(m.Text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"flow 30", "query 5b", "flow 7b", "flow 8"}));
+}
+
 // Trades that only a 32-bit reading of their numbers would merge, and a trade
 // and a match order of one number, are each replayed.
 TEST(DataMgrObject, ReplayKeepsTradesApartThatShareNoNumberOrPush)

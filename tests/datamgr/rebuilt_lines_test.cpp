@@ -206,5 +206,79 @@ TEST_P(RebuiltLinesOfEarlierSessions, StillBringTheirOrdersUpToDate)
 
 INSTANTIATE_TEST_SUITE_P(ResumeTypes, RebuiltLinesOfEarlierSessions, ::testing::Values(0, 1, 2));
 
+// A gateway may give a login the session number of the login before it. The
+// rebuilt lines about that earlier login's orders, exec orders and match
+// orders bring them up to date and are told as the resume type says; only a
+// reference above every one the session used before the login is taken for
+// this login's own.
+struct SKind {
+    int code;
+    int keyField;
+    int noticeField;
+    const char* name;
+};
+
+constexpr SKind kKinds[] = {
+    {Push::Order, 49, 38, "Order"},
+    {Push::ExecOrder, 31, 24, "ExecOrder"},
+    {Push::MatchOrder, 42, 37, "MatchOrder"},
+};
+
+class RebuiltLinesOfAnEarlierLoginOfThisSession : public RebuiltLinesTest,
+                                                  public ::testing::WithParamInterface<std::tuple<int, SKind>> {
+protected:
+    static std::string Line(const SKind& kind, const char* ref, const char* notice, const char* field1)
+    {
+        const std::string key = std::to_string(kFront) + "#" + std::to_string(kSession) + "#" + ref;
+        return PushLine(kind.code, {{kind.keyField, key}, {kind.noticeField, notice}}, 55, field1);
+    }
+    size_t Told() const { return m_trader.calls.size() + m_xtr.matchOrders.size(); }
+    // Dispatches a line and says how many callbacks it made.
+    size_t Heard(const std::string& line, int source, uint8_t isLast)
+    {
+        const size_t before = Told();
+        Dispatch(line, source, isLast);
+        return Told() - before;
+    }
+};
+
+TEST_P(RebuiltLinesOfAnEarlierLoginOfThisSession, AreAppliedAndToldAsTheResumeTypeSays)
+{
+    const auto& [resume, kind] = GetParam();
+    m_dm->SubscribeTopic(resume, 1);
+    // The earlier login sent reference 2; the new login, in the same
+    // session, replays reference 4 from the flow file.
+    m_dm->ResetForLogin();
+    m_dm->NoteSentRef(kFront, kSession, "2");
+    m_dm->ResetForLogin();
+    EXPECT_EQ(m_dm->EarlierRefOfThisLogin(), 2);
+    Heard(Line(kind, "4", "1", "2"), Source::Replay, 0);
+    EXPECT_EQ(m_dm->EarlierRefOfThisLogin(), 4);
+    // The application placing reference 5 in this login moves nothing.
+    m_dm->NoteSentRef(kFront, kSession, "5");
+    EXPECT_EQ(m_dm->EarlierRefOfThisLogin(), 4);
+
+    const size_t told = resume == 2 ? 0 : 1;  // lines rebuilt by the login's queries
+    EXPECT_EQ(Heard(Line(kind, "2", "3", "Z"), Source::Library, 0), told) << "sent by the earlier login";
+    EXPECT_EQ(Heard(Line(kind, "4", "6", "Z"), Source::Library, 0), told) << "held by the flow file";
+    EXPECT_EQ(Heard(Line(kind, "5", "7", "Z"), Source::Library, 0), 0u) << "this login's own";
+    // The order of this login is still told by its own report.
+    EXPECT_EQ(Heard(Line(kind, "5", "2", "2"), Source::Gateway, 1), 1u);
+
+    // A login of the next trading day knows no reference of the day before.
+    STradingTimes nextDay{};
+    SetText(nextDay.TradingDay, "20240612");
+    m_dm->SetTradingTimes(nextDay);
+    m_dm->ResetForLogin();
+    EXPECT_EQ(m_dm->EarlierRefOfThisLogin(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ResumeTypesAndKinds, RebuiltLinesOfAnEarlierLoginOfThisSession,
+                         ::testing::Combine(::testing::Values(0, 1, 2), ::testing::ValuesIn(kKinds)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, SKind>>& param) {
+                             return "Resume" + std::to_string(std::get<0>(param.param)) + "_" +
+                                    std::get<1>(param.param).name;
+                         });
+
 }  // namespace
 }  // namespace ov::test

@@ -1,9 +1,11 @@
-// Fills that the gateway pushes while a login after a lost connection is
-// still synchronising, through the public interface against the simulated
-// exchange on loopback. Such a fill reaches the client before the login has
-// emptied its tables and rebuilt them from its flow file and the gateway:
-// it must be told once, by the rebuild, and with numbered flows its number
-// must not make the resume skip the fills made while nobody was logged in.
+// Fills and cancellations that the gateway pushes while a login after a lost
+// connection is still synchronising, through the public interface against
+// the simulated exchange on loopback. Such a report reaches the client
+// before the login has emptied its tables and rebuilt them from its flow
+// file and the gateway: it must be told once (by the rebuild, where the
+// resume type tells what the rebuild brings), and with numbered flows its
+// number must not make the resume skip the fills made while nobody was
+// logged in.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -57,11 +59,18 @@ public:
     }
     void OnRtnOrder(CQarelFtdcOrderField* p) override
     {
-        Change([&] { m_traded[p->OrderRef] = p->TradedVolume; });
+        Change([&] {
+            m_traded[p->OrderRef] = p->TradedVolume;
+            m_cancelled[p->OrderRef] += p->OrderStatus == '5' ? 1 : 0;
+        });
     }
     void OnRtnTrade(CQarelFtdcTradeField* p) override
     {
         Change([&] { ++m_trades[p->TradeID]; });
+    }
+    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int, bool bIsLast) override
+    {
+        Change([&] { m_instrumentAnswers += bIsLast ? 1 : 0; });
     }
 
     template <typename Pred>
@@ -76,8 +85,10 @@ public:
     std::condition_variable m_changed;
     int m_disconnected = 0;
     int m_logins = 0;
-    std::map<std::string, int> m_traded;  // the last report's traded volume by reference
-    std::map<std::string, int> m_trades;  // times each trade was told
+    int m_instrumentAnswers = 0;
+    std::map<std::string, int> m_traded;     // the last report's traded volume by reference
+    std::map<std::string, int> m_trades;     // times each trade was told
+    std::map<std::string, int> m_cancelled;  // times each order was told cancelled, by reference
 
 private:
     template <typename F>
@@ -193,9 +204,100 @@ TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkips
     EXPECT_EQ(app.m_trades.size(), trades.size());
 }
 
+class FaultLoginCancels : public FaultLoginReturns {};
+
+TEST_P(FaultLoginCancels, ACancellationPushedWhileTheLoginSynchronisesIsToldOnce)
+{
+    const std::string parameters = GetParam().numbered ? "SYS_MODE=0,PA5457=YES" : "SYS_MODE=0,PA5457=NO";
+    ovsim::CSimGateway sim;
+    ovsim::SSimExchangeSettings settings;
+    settings.stableSessionText = true;
+    settings.frontParameters = parameters;
+    ovsim::CSimExchange exchange(sim, settings);
+    // Once armed, the first synchronisation step of a login has the order
+    // cancelled and answers 200 ms later, with the cancellation in the
+    // client's hands.
+    std::atomic<bool> armed{false};
+    sim.Handle(9901, [&](const ovsim::SEvent&) {
+        ovsim::SReply reply{"Y|1||||SIMFRONT|" + parameters + "|", {}, {}};
+        if (armed.exchange(false)) {
+            exchange.CancelWorkingOrder(kUser);
+            reply.fault.delay = 200ms;
+        }
+        return reply;
+    });
+    ASSERT_TRUE(sim.Start());
+
+    CRelogApp app;
+    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    ASSERT_NE(api, nullptr);
+    ovroad::SReleaser release(api);
+    app.m_api = api;
+    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
+    std::vector<char> frontText(front.begin(), front.end());
+    frontText.push_back('\0');
+    api->RegisterSpi(&app);
+    api->RegisterFront(frontText.data());
+    // With numbered flows the quick type is not told the first report after
+    // a login: the first login resumes, so that it hears its order.
+    const int firstResume = GetParam().numbered && GetParam().resume == 2 ? 1 : GetParam().resume;
+    api->SubscribePrivateTopic(firstResume);
+    api->SubscribePublicTopic(0);
+    api->Init();
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
+    // The first login's queries are done before the cut, so that none of
+    // them is left to run into the second login.
+    ASSERT_TRUE(ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(GetParam().numbered, firstResume), 0));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 8, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 1; }); }));
+
+    CQarelFtdcInputOrderField rest = ovroad::LimitOrder(kUser, "1", "cu2601", 71000);
+    ASSERT_EQ(api->ReqOrderInsert(&rest, 2), 0);
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_traded.count("1") != 0; })) << "the order rests";
+
+    api->SubscribePrivateTopic(GetParam().resume);
+    armed = true;
+    const auto connection = sim.FindConnection(kUser);
+    ASSERT_TRUE(connection.has_value());
+    const size_t cutAt = sim.EventCount();
+    ASSERT_TRUE(sim.Cut(*connection));
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 2; })) << "logged in again";
+    EXPECT_FALSE(armed) << "the login synchronised with the cancellation on its way";
+    ASSERT_EQ(exchange.Orders(kUser).at(0).status, 'd');
+    // Once the login's queries are answered, whatever the rebuild brought is
+    // queued; a new order that trades comes after it all.
+    ASSERT_TRUE(
+        ovroad::WaitForFunctions(sim, ovroad::PostLoginFunctions(GetParam().numbered, GetParam().resume), cutAt));
+    ASSERT_TRUE(
+        ovroad::QueryBarrier(api, 9, [&] { return app.WaitFor([&] { return app.m_instrumentAnswers == 2; }); }));
+    CQarelFtdcInputOrderField marker = ovroad::LimitOrder(kUser, "100", "cu2601", 72060);
+    ASSERT_EQ(api->ReqOrderInsert(&marker, 3), 0);
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_trades.size() == 1; })) << "the new order trades";
+    std::string asked;
+    for (const auto& line : sim.Lines()) {
+        if (line.index >= cutAt) {
+            asked += " [" + std::to_string(line.connection) + "]" + std::to_string(line.function);
+        }
+    }
+    std::lock_guard<std::mutex> lock(app.m_mutex);
+    EXPECT_EQ(app.m_cancelled["1"], 1) << "the cancellation is told once; asked since the cut:" << asked;
+}
+
 INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginReturns,
                          ::testing::Values(SLoginCase{false, "Plain"}, SLoginCase{true, "NumberedByTheGateway"},
                                            SLoginCase{false, "QuickPlain", 2}),
+                         [](const ::testing::TestParamInfo<SLoginCase>& param) {
+                             return std::string(param.param.name);
+                         });
+
+// Every resume type without numbered flows; with them, those that tell what
+// the gateway resends after its resume (a quick login with numbered flows
+// takes the last item resent as the last one seen before, whatever came in
+// while it synchronised).
+INSTANTIATE_TEST_SUITE_P(Flows, FaultLoginCancels,
+                         ::testing::Values(SLoginCase{false, "RestartPlain", 0}, SLoginCase{false, "ResumePlain", 1},
+                                           SLoginCase{false, "QuickPlain", 2}, SLoginCase{true, "RestartNumbered", 0},
+                                           SLoginCase{true, "ResumeNumbered", 1}),
                          [](const ::testing::TestParamInfo<SLoginCase>& param) {
                              return std::string(param.param.name);
                          });

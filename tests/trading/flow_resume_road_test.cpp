@@ -2,7 +2,8 @@
 // public interface against the simulated exchange on loopback: a first run
 // logs in, trades and is released; a second run with the same flow path logs
 // in again on the same trading day and hears the earlier order and trade
-// reports, or not, as its resume type asks.
+// reports, or not, as its resume type asks, and the fill made while no run
+// was logged in once, unless it asks only for what is new.
 //
 // Each run is a fresh process (this test program started again for one
 // child test), as an application's restart is: the flow files are named by
@@ -269,7 +270,8 @@ struct SResumeCase {
     bool oldTrade;    // and its trade (without flow numbers the day's trades are
                       // told by the trade query after the login, not by the replay)
     const char* name;
-    bool numbered = false;  // the exchange numbers its flows (PA5457=YES)
+    bool numbered = false;     // the exchange numbers its flows (PA5457=YES)
+    bool keptSession = false;  // the second run's login gets the first run's session number
 };
 
 class FlowResumeRoad : public ::testing::TestWithParam<SResumeCase> {
@@ -287,6 +289,7 @@ protected:
         fs::create_directories(m_dir / "flow");
         ovsim::SSimExchangeSettings settings;
         settings.stableSessionText = GetParam().stableText;
+        settings.stableSessionNumber = GetParam().keptSession;
         if (GetParam().numbered) {
             settings.frontParameters = "SYS_MODE=0,PA5457=YES";
         }
@@ -337,6 +340,9 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     ASSERT_EQ(Reap(first), 0) << "the first run logs in and trades\n" << Output();
     ASSERT_EQ(m_exchange->Trades(kUser).size(), 1u);
     const std::vector<std::string> firstFlow = FlowRecords(m_dir / "flow", c.numbered);
+    // The resting order fills a lot while the application is down.
+    ASSERT_FALSE(m_exchange->FillWorkingOrder(kUser).empty());
+    const bool gapFillPromised = c.resume != 2;
     if (c.numbered) {
         // Released once the trade was told: the flow holds the login answer
         // and the four reports, each with its number, in the order told.
@@ -399,21 +405,25 @@ TEST_P(FlowResumeRoad, TheSecondRunHearsTheFirstRunsReportsAsItsResumeTypeSays)
     // With the first run's flow file beside what was heard, a report told
     // twice shows whether the file lacked it.
     all += "first run's flow file:\n" + Joined(firstFlow);
-    EXPECT_EQ(orders["1"] > 0, c.oldOrders) << all;
+    // The resting order's new state comes with the fill.
+    EXPECT_EQ(orders["1"] > 0, c.oldOrders || gapFillPromised) << all;
+    EXPECT_EQ(trades["1"], gapFillPromised ? 1 : 0) << "the fill made while the application was down\n" << all;
     EXPECT_EQ(orders["2"] > 0, c.oldOrders) << all;
     EXPECT_EQ(trades["2"] > 0, c.oldTrade) << all;
     EXPECT_LE(trades["2"], 1) << "the old trade is told once at most\n" << all;
 }
 
-INSTANTIATE_TEST_SUITE_P(ResumeTypes, FlowResumeRoad,
-                         ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
-                                           SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
-                                           SResumeCase{1, true, false, true, "ResumeTellsNoOldOrderButTheTradesAgain"},
-                                           SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
-                                           SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"}),
-                         [](const ::testing::TestParamInfo<SResumeCase>& param) {
-                             return std::string(param.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    ResumeTypes, FlowResumeRoad,
+    ::testing::Values(SResumeCase{0, true, true, true, "RestartReplaysAll"},
+                      SResumeCase{2, true, false, false, "QuickTellsOnlyWhatIsNew"},
+                      SResumeCase{1, true, false, false, "ResumeTellsNothingTheFlowFileHeld"},
+                      SResumeCase{1, false, true, true, "ResumeWithANewSessionIsToldTheDayAgain"},
+                      SResumeCase{2, false, false, false, "QuickWithANewSessionIsToldNothingOld"},
+                      SResumeCase{0, true, true, true, "RestartInTheSameSessionReplaysAll", false, true},
+                      SResumeCase{1, true, false, false, "ResumeInTheSameSessionTellsNothingOld", false, true},
+                      SResumeCase{2, true, false, false, "QuickInTheSameSessionTellsNothingOld", false, true}),
+    [](const ::testing::TestParamInfo<SResumeCase>& param) { return std::string(param.param.name); });
 
 // With numbered flows the exchange sends again what the client has not seen
 // (and the last item it has), and the client tells the application by its

@@ -20,6 +20,7 @@
 
 #include "OVTradeAPI.h"
 #include "platform/module.h"
+#include "sim/sim_gateway.h"
 #include "trading/settings_file.h"
 
 namespace ovroad {
@@ -188,6 +189,46 @@ inline CQarelFtdcInputOrderField LimitOrder(const char* user, const char* ref, c
     o.ValidityType = '3';
     o.VolumeRule = '1';
     return o;
+}
+
+// The functions that a login asks after it synchronised: with numbered
+// flows the resume check and the combined positions; without, the
+// re-synchronisation queries (trades and match orders unless the private
+// resume type is 2) and the combined positions.
+inline std::vector<int> PostLoginFunctions(bool numbered, int privateResume)
+{
+    if (numbered) {
+        return {5457, 6036};
+    }
+    std::vector<int> functions{6026, 6145, 6257, 6036};
+    if (privateResume != 2) {
+        functions.push_back(6329);
+        functions.push_back(6013);
+    }
+    return functions;
+}
+
+// Waits until the gateway has been asked each of `functions` at or after
+// event `from`. The query thread may ask them in another order (a query met
+// before the login ends goes round again), so each is waited for.
+inline bool WaitForFunctions(const ovsim::CSimGateway& sim, const std::vector<int>& functions, size_t from)
+{
+    for (const int f : functions) {
+        if (!sim.WaitForLine([f](const ovsim::SEvent& e) { return e.function == f; }, 30s, from)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// An instrument query as a barrier: the query thread takes it after every
+// query queued before it, so once `answered` sees its answer, whatever those
+// rebuilt is on the return queue, ahead of what the application does next.
+template <typename Wait>
+inline bool QueryBarrier(CQarelFtdcTraderApi* api, int requestId, Wait answered)
+{
+    CQarelFtdcQryInstrumentField all{};
+    return api->ReqQryInstrument(&all, requestId) == 0 && answered();
 }
 
 }  // namespace ovroad
