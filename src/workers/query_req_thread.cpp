@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,11 @@ public:
         transport::TransportGetErrorMsg(code, m_msg.RspInfo.ErrorMsg, sizeof m_msg.RspInfo.ErrorMsg);
         m_msg.RspInfo.ErrorMsg[sizeof m_msg.RspInfo.ErrorMsg - 1] = '\0';
     }
-    void ReportRefusal(const CRow& answer)
+    void ReportRefusal(const SRefusal& refusal)
     {
         std::memset(&m_msg.RspInfo, 0, sizeof m_msg.RspInfo);
-        m_msg.RspInfo.ErrorID = answer.Int(4);
-        Set(m_msg.RspInfo.ErrorMsg, answer[5]);
+        m_msg.RspInfo.ErrorID = refusal.errorId;
+        Set(m_msg.RspInfo.ErrorMsg, refusal.errorMsg);
     }
     void ReportSuccess()
     {
@@ -118,7 +119,7 @@ namespace {
 
 bool IsRefusal(const CRow& answer)
 {
-    return answer[3] == "N";
+    return RefusalOf(answer).has_value();
 }
 
 // ============================================================ answers
@@ -137,8 +138,8 @@ void QrySingleAnswer(CQueryExchange& q)
     const int r = q.Send();
     if (r != 0) {
         q.ReportTransport(r);
-    } else if (const CRow answer(msg.Text); IsRefusal(answer)) {
-        q.ReportRefusal(answer);
+    } else if (const CRow answer(msg.Text); const std::optional<SRefusal> refusal = RefusalOf(answer)) {
+        q.ReportRefusal(*refusal);
     } else {
         q.ReportSuccess();
     }
@@ -158,8 +159,8 @@ bool OpenRecords(CQueryExchange& q, int& count, void (*onHeader)(CQueryExchange&
         return false;
     }
     const CRow header(msg.Text);
-    if (IsRefusal(header)) {
-        q.ReportRefusal(header);
+    if (const std::optional<SRefusal> refusal = RefusalOf(header)) {
+        q.ReportRefusal(*refusal);
         q.Answer();
         return false;
     }
