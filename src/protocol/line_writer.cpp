@@ -38,6 +38,14 @@ std::string& CLineWriter::Slot(size_t index)
     return m_fields[index];
 }
 
+CLineWriter& CLineWriter::Late(size_t index)
+{
+    if (index < LateField::kLimit) {
+        m_late |= uint32_t{1} << index;
+    }
+    return *this;
+}
+
 CLineWriter& CLineWriter::Fields(size_t count)
 {
     if (count <= kMaxFields && m_fields.size() < count) {

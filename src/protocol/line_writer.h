@@ -34,6 +34,18 @@
 
 namespace ov {
 
+// The fields of a query line that hold the login's values or the trading
+// day. A query may wait in the library until a login completes, and it goes
+// out with the values of that login, not with those at its call (empty
+// before the first login, another user's or password after a new login).
+// Bit k of the mask stands for field k: 4 to 7 take the login's broker,
+// product text, user and password, a field from 8 on the trading day.
+namespace LateField {
+inline constexpr size_t kFirstLogin = 4;
+inline constexpr size_t kLastLogin = 7;
+inline constexpr size_t kLimit = 32;  // fields from here on are never marked
+}  // namespace LateField
+
 // Why a line cannot go out as built, and the number of the field at fault.
 struct SLineFault {
     enum class EKind { Separator, NotFinite, TooLong };
@@ -65,6 +77,11 @@ public:
 
     // Makes the line at least `count` fields long (trailing empty fields).
     CLineWriter& Fields(size_t count);
+
+    // Marks field `index` (below LateField::kLimit) as a late field: it is
+    // written now with the value at hand and again when the query is sent.
+    CLineWriter& Late(size_t index);
+    [[nodiscard]] uint32_t LateFields() const { return m_late; }
 
     [[nodiscard]] std::string Build() const;
     // The first field at fault, in field order; a length fault comes last.
@@ -109,6 +126,7 @@ private:
 
     std::vector<std::string> m_fields;
     std::bitset<kMaxFields> m_notFinite;  // fields whose price is NaN or infinite
+    uint32_t m_late = 0;                  // LateField bits
 };
 
 // The text of a double as "%f" writes it: six decimals, '.' always.

@@ -23,6 +23,9 @@ struct SOVFMsgField {
     uint8_t Padding[2];
     uint8_t ReqData[1168];                        // copy of the caller's request record, zero behind it
     OrvantisAPI::CQarelFtdcRspInfoField RspInfo;  // error block
+    // On a query of the application's, its line's late fields (LateField
+    // bits, protocol/line_writer.h); on a fill on its way to the fetch of
+    // its order and back, the re-query mark.
     int32_t Reserved;
 };
 

@@ -17,6 +17,15 @@ std::string_view CRow::operator[](int index) const
     return m_fields.GetAt(index);
 }
 
+std::optional<SRefusal> RefusalOf(const CRow& answer)
+{
+    if (answer[3] != "N") {
+        return std::nullopt;
+    }
+    const int code = answer.Int(4);
+    return SRefusal{code != 0 ? code : kRefusalWithoutCode, answer[5]};
+}
+
 std::string_view FieldOf(std::string_view line, int index, char separator)
 {
     line = line.substr(0, line.find('\0'));

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "foundation/code_dict.h"
@@ -47,6 +48,21 @@ public:
 private:
     mutable CSList m_fields;
 };
+
+// A gateway's refusal of a request: "N" in field 3 of its answer, and
+// nothing else (" " included) is one. ErrorID is field 4 read as a number
+// and ErrorMsg field 5. Field 4 may read as 0 (empty, "0", no digits), and
+// 0 is success to every callback: such a refusal takes
+// kRefusalWithoutCode, so that no refusal is ever told as a success.
+inline constexpr int kRefusalWithoutCode = -2000;
+
+struct SRefusal {
+    int errorId;
+    std::string_view errorMsg;  // a view into the row
+};
+
+// The refusal of an answer line, or nothing when it is not one.
+std::optional<SRefusal> RefusalOf(const CRow& answer);
 
 // Field `index` of a line as CRow reads it (" " for an empty or missing
 // field), found without splitting the rest of the line: for a look at one

@@ -49,7 +49,7 @@ CLineWriter OptionLine(int nRequestID, int function, const Broker& broker, const
                        const Customer& customer, const Password& password)
 {
     CLineWriter line(nRequestID, function);
-    line.At(4, broker, ctx.Login().ProductInfo, customer, password);
+    LoginFields(line, broker, ctx.Login(), customer, password);
     return line;
 }
 
@@ -167,7 +167,7 @@ int COptionApiImpl::ReqOption6260(COVReqOption6260Field* p, int nRequestID)
         const CContext ctx(m_owner);
         const std::string e = ctx.ExchCode(p->InstrumentID);
         CLineWriter line = InvestorLine(nRequestID, Func::Option6260, *p, ctx);
-        line.At(8, ctx.TradingDay(), e, ctx.ExchNo(e), p->InstrumentID, "1");
+        line.At(8, ctx.TradingDay(), e, ctx.ExchNo(e), p->InstrumentID, "1").Late(8);
         return Query(Func::Option6260, line);
     });
 }

@@ -40,6 +40,7 @@ struct SOutgoing {
     const char* errorMsg = "";
     std::optional<SLineFault> fault;  // why a line was not sent
     bool keepRecord = true;           // the message carries a copy of the request record
+    uint32_t lateFields = 0;          // of a query's line (LateField bits)
 };
 
 // The line of a request queue, or NotSent with the writer's fault.
@@ -54,6 +55,7 @@ inline SOutgoing Command(int queue, int funcNo, const CLineWriter& line)
     out.queue = queue;
     out.funcNo = funcNo;
     out.text = line.Build();
+    out.lateFields = line.LateFields();
     return out;
 }
 
@@ -119,6 +121,9 @@ int Submit(CTraderApiImpl& api, const char* name, void (*log)(const Record*, int
     SOVFMsgField msg = out.keepRecord ? api.NewMessage(out.funcNo, nRequestID, isLast, record)
                                       : api.NewMessage(out.funcNo, nRequestID, isLast);
     SetText(msg.Text, out.text);
+    if (out.queue == TQ_QRY_REQ) {
+        msg.Reserved = static_cast<int32_t>(out.lateFields);
+    }
     if (out.kind == SOutgoing::EKind::LocalAnswer) {
         msg.RspInfo.ErrorID = out.errorId;
         SetText(msg.RspInfo.ErrorMsg, out.errorMsg);
@@ -126,12 +131,40 @@ int Submit(CTraderApiImpl& api, const char* name, void (*log)(const Record*, int
     return api.Queue(out.queue, msg);
 }
 
-// Fields 4 to 7 of a request line: the broker, the login's product text,
-// the customer and the login's password.
+// true when `value` is the login's own field `field` (the same object), not
+// a text of the same content.
+template <typename Value, size_t N>
+bool IsLoginField(const Value& value, const char (&field)[N])
+{
+    return static_cast<const void*>(&value) == static_cast<const void*>(&field);
+}
+
+// Fields 4 to 7 of a request line: the broker, the login's product text, the
+// customer and the password. Each that is the login's own is a late field,
+// so that a query held until a login completes carries that login's.
+template <typename Broker, typename Customer, typename Password>
+void LoginFields(CLineWriter& line, const Broker& broker, const SLoginInfo& login, const Customer& customer,
+                 const Password& password)
+{
+    line.At(4, broker, login.ProductInfo, customer, password);
+    line.Late(5);
+    if (IsLoginField(broker, login.BrokerID)) {
+        line.Late(4);
+    }
+    if (IsLoginField(customer, login.UserID)) {
+        line.Late(6);
+    }
+    if (IsLoginField(password, login.Password)) {
+        line.Late(7);
+    }
+}
+
+// The usual fields 4 to 7: the broker, the login's product text, the
+// customer and the login's password.
 template <typename Broker, typename Customer>
 void Head(CLineWriter& line, const Broker& broker, const SLoginInfo& login, const Customer& customer)
 {
-    line.At(4, broker, login.ProductInfo, customer, login.Password);
+    LoginFields(line, broker, login, customer, login.Password);
 }
 
 }  // namespace ov

@@ -403,7 +403,8 @@ int CTraderApiImpl::ReqQueryBankAccountMoneyByFuture(CQarelFtdcReqQueryAccountFi
                       const auto account = RegisteredAccount(*m_dataMgr, p->BankID);
                       const SLoginInfo login = m_dataMgr->LoginInfo();
                       CLineWriter line(nRequestID, Func::Transfer);
-                      line.At(4, login.BrokerID, login.ProductInfo, p->AccountID, p->Password, p->BankPassword);
+                      LoginFields(line, login.BrokerID, login, p->AccountID, p->Password);
+                      line.At(8, p->BankPassword);
                       line.At(10, "05", p->BankID, account ? FieldView(account->BankAccount) : "");
                       return Command(TQ_QRY_REQ, Func::QueryBankAccountMoney, line);
                   });

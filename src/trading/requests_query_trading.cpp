@@ -43,7 +43,7 @@ public:
     void RateFields(CLineWriter& line, const char (&instrumentID)[N]) const
     {
         const std::string e = ExchCode(instrumentID);
-        line.At(8, TradingDay(), e, ExchNo(e), instrumentID);
+        line.At(8, TradingDay(), e, ExchNo(e), instrumentID).Late(8);
     }
 
 private:
@@ -142,7 +142,7 @@ int CTraderApiImpl::ReqQryExchangeMarginRate(CQarelFtdcQryExchangeMarginRateFiel
                  [&](CLineWriter& line, const CQueryContext& ctx) {
                      Head(line, ctx.Login().BrokerID, ctx.Login(), ctx.Login().UserID);
                      const std::string e = ctx.ExchCode(p->InstrumentID);
-                     line.At(8, ctx.TradingDay(), e, ctx.ExchNo(e));
+                     line.At(8, ctx.TradingDay(), e, ctx.ExchNo(e)).Late(8);
                      line.At(13, "2", "a", p->InstrumentID);
                  });
 }
@@ -216,7 +216,7 @@ int CTraderApiImpl::ReqQryTradingNotice(CQarelFtdcQryTradingNoticeField* p, int 
                  Func::QryTradingNotice, Func::QryTradingNotice, [&](CLineWriter& line, const CQueryContext& ctx) {
                      Head(line, p->BrokerID, ctx.Login(), p->InvestorID);
                      const std::string day = ctx.TradingDay();
-                     line.At(8, "1", "", day, day);
+                     line.At(8, "1", "", day, day).Late(10).Late(11);
                  });
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "foundation/api_log.h"
@@ -358,14 +359,14 @@ int CTraderApiMgr::CheckQueryConnection(SOVFMsgField& msg)
     if (r != 0) {
         return fail(r);
     }
-    CRow reply(answer);
-    if (reply[3] == "N") {
+    const CRow reply(answer);
+    if (const std::optional<SRefusal> refusal = RefusalOf(reply)) {
         // The gateway refused the login: the connection is not usable, and
         // the query learns why in the gateway's own words.
         TransportClose(q);
         TransportStopConnect(q);
-        msg.RspInfo.ErrorID = reply.Int(4) != 0 ? reply.Int(4) : -1;
-        SetText(msg.RspInfo.ErrorMsg, reply[5]);
+        msg.RspInfo.ErrorID = refusal->errorId;
+        SetText(msg.RspInfo.ErrorMsg, refusal->errorMsg);
         m_queues.Deliver(TQ_QRY_RSP, msg, instance->Callbacks().released);
         return msg.RspInfo.ErrorID;
     }

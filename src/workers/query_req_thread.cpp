@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "foundation/gbk.h"
 #include "foundation/text_util.h"
 #include "protocol/call_log.h"
+#include "protocol/line_writer.h"
 #include "protocol/row_reader.h"
 #include "transport/bridge.h"
 #include "workers/answer_frame.h"
@@ -47,10 +49,15 @@ public:
 
     // Sets the message's text aside, whole, as the request, clears it and
     // sends the request; the answer arrives in the text. 0 or the
-    // transport's code.
+    // transport's code. The request's late fields take the values of the
+    // login now in force.
     int Send()
     {
-        const std::string request(m_msg.Text, strnlen(m_msg.Text, sizeof m_msg.Text));
+        std::string request(m_msg.Text, strnlen(m_msg.Text, sizeof m_msg.Text));
+        if (m_msg.Reserved != 0) {
+            request = WithLateFields(request, static_cast<uint32_t>(m_msg.Reserved));
+            m_msg.Reserved = 0;
+        }
         return SendLine(request.c_str(), m_msg);
     }
     // Asks for the next record of the pending answer into the text.
@@ -71,11 +78,11 @@ public:
         transport::TransportGetErrorMsg(code, m_msg.RspInfo.ErrorMsg, sizeof m_msg.RspInfo.ErrorMsg);
         m_msg.RspInfo.ErrorMsg[sizeof m_msg.RspInfo.ErrorMsg - 1] = '\0';
     }
-    void ReportRefusal(const CRow& answer)
+    void ReportRefusal(const SRefusal& refusal)
     {
         std::memset(&m_msg.RspInfo, 0, sizeof m_msg.RspInfo);
-        m_msg.RspInfo.ErrorID = answer.Int(4);
-        Set(m_msg.RspInfo.ErrorMsg, answer[5]);
+        m_msg.RspInfo.ErrorID = refusal.errorId;
+        Set(m_msg.RspInfo.ErrorMsg, refusal.errorMsg);
     }
     void ReportSuccess()
     {
@@ -105,6 +112,53 @@ public:
     }
 
 private:
+    // The line with each field of `late` (LateField bits) written again from
+    // the login information and the trading day; every other field, empty
+    // ones too, as it stands.
+    std::string WithLateFields(const std::string& line, uint32_t late) const
+    {
+        std::vector<std::string> fields(1);
+        for (const char ch : line) {
+            if (ch == '|') {
+                fields.emplace_back();
+            } else {
+                fields.back() += ch;
+            }
+        }
+        const SLoginInfo login = m_dataMgr.LoginInfo();
+        const std::string tradingDay = m_dataMgr.TradingDay();
+        for (size_t k = LateField::kFirstLogin; k < LateField::kLimit; ++k) {
+            if ((late & (uint32_t{1} << k)) == 0) {
+                continue;
+            }
+            if (fields.size() <= k) {
+                fields.resize(k + 1);
+            }
+            switch (k) {
+            case 4:
+                fields[k] = FieldView(login.BrokerID);
+                break;
+            case 5:
+                fields[k] = FieldView(login.ProductInfo);
+                break;
+            case 6:
+                fields[k] = FieldView(login.UserID);
+                break;
+            case 7:
+                fields[k] = FieldView(login.Password);
+                break;
+            default:
+                fields[k] = tradingDay;
+                break;
+            }
+        }
+        std::string joined = fields[0];
+        for (size_t k = 1; k < fields.size(); ++k) {
+            joined.append(1, '|').append(fields[k]);
+        }
+        return joined;
+    }
+
     IInstanceHost& m_instance;
     CTraderDataMgr& m_dataMgr;
     SOVFMsgField& m_msg;
@@ -118,7 +172,7 @@ namespace {
 
 bool IsRefusal(const CRow& answer)
 {
-    return answer[3] == "N";
+    return RefusalOf(answer).has_value();
 }
 
 // ============================================================ answers
@@ -137,8 +191,8 @@ void QrySingleAnswer(CQueryExchange& q)
     const int r = q.Send();
     if (r != 0) {
         q.ReportTransport(r);
-    } else if (const CRow answer(msg.Text); IsRefusal(answer)) {
-        q.ReportRefusal(answer);
+    } else if (const CRow answer(msg.Text); const std::optional<SRefusal> refusal = RefusalOf(answer)) {
+        q.ReportRefusal(*refusal);
     } else {
         q.ReportSuccess();
     }
@@ -158,8 +212,8 @@ bool OpenRecords(CQueryExchange& q, int& count, void (*onHeader)(CQueryExchange&
         return false;
     }
     const CRow header(msg.Text);
-    if (IsRefusal(header)) {
-        q.ReportRefusal(header);
+    if (const std::optional<SRefusal> refusal = RefusalOf(header)) {
+        q.ReportRefusal(*refusal);
         q.Answer();
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -73,10 +74,11 @@ void SetRspInfo(SOVFMsgField& msg, int errorId, std::string_view text)
 // Only "N" marks a failure for the answers the application is given.
 bool ReportIfRefused(SOVFMsgField& msg, const CRow& answer)
 {
-    if (answer[3] != "N") {
+    const std::optional<SRefusal> refusal = RefusalOf(answer);
+    if (!refusal) {
         return false;
     }
-    SetRspInfo(msg, answer.Int(4), answer[5]);
+    SetRspInfo(msg, refusal->errorId, refusal->errorMsg);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "datamgr/data_mgr.h"
@@ -35,7 +36,8 @@ constexpr SCell kOrderLine[] = {
 };
 static_assert(FieldCount(kOrderLine) == 50);
 
-// 16008, a combination order inserted (6101).
+// 16008, a combination order inserted (6101); fields 6, 7 and 29 are then
+// set to the order's own instrument (NameCombInstrument).
 constexpr SCell kCombOrderLine[] = {
     "B",       "", "", "16008", "", "", "",  // 0..6
     A(4, 36),                                // 7..39
@@ -179,11 +181,29 @@ std::string ExecOrderActionKey(IInstanceHost& /*instance*/, const SOVFMsgField& 
     return KeyText(request, request.ExecOrderRef);
 }
 
+// The combination order's line names its instrument as the order did: the
+// report reads it from fields 29, 6 and 7 ("strategy leg&leg"), and the
+// answer carries no first leg where the gateway's own line has it. An
+// instrument without a blank names no strategy, and the answer's stands.
+void NameCombInstrument(const SOVFMsgField& msg, CPushLine& line)
+{
+    const auto order = RequestRecord<CQarelFtdcInputOrderField>(msg);
+    std::string_view instrument = FieldView(order.InstrumentID);
+    if (const size_t blank = instrument.find(' '); blank != std::string_view::npos) {
+        line.Set(29, instrument.substr(0, blank));
+        instrument.remove_prefix(blank + 1);
+    }
+    const size_t amp = instrument.find('&');
+    line.Set(6, instrument.substr(0, amp));
+    line.Set(7, amp == std::string_view::npos ? std::string_view() : instrument.substr(amp + 1));
+}
+
 // ================================================================ decoders
 
 // An order-type request: the error with the request record; a success
-// becomes a push line (none when the gateway pushes it itself).
-template <auto Callback, auto Log, int Code, const auto& Cells, auto Key = nullptr>
+// becomes a push line (none when the gateway pushes it itself), which
+// `Finish` may complete from the request.
+template <auto Callback, auto Log, int Code, const auto& Cells, auto Key = nullptr, auto Finish = nullptr>
 void OrderTypeAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& queues)
 {
     if (msg.RspInfo.ErrorID != 0) {
@@ -198,7 +218,10 @@ void OrderTypeAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& 
         key = Key(instance, msg);
     }
     const CRow answer(msg.Text);
-    const CPushLine line(Cells, answer, LoginUser(instance), key);
+    CPushLine line(Cells, answer, LoginUser(instance), key);
+    if constexpr (!std::is_null_pointer_v<decltype(Finish)>) {
+        Finish(msg, line);
+    }
     PostLine(instance, msg, queues, Code, line);
 }
 
@@ -439,8 +462,8 @@ std::map<int, Decoder> BuildDecoders()
         {Func::TradingAccountPasswordUpdate, TradingAccountPasswordAnswer},
         {Func::OrderInsert,
          OrderTypeAnswer<&Spi::OnRspOrderInsert, &Log::OnRspOrderInsert_Log, Push::Order, kOrderLine>},
-        {Func::CombOrderInsert,
-         OrderTypeAnswer<&Spi::OnRspOrderInsert, &Log::OnRspOrderInsert_Log, Push::CombOrder, kCombOrderLine>},
+        {Func::CombOrderInsert, OrderTypeAnswer<&Spi::OnRspOrderInsert, &Log::OnRspOrderInsert_Log, Push::CombOrder,
+                                                kCombOrderLine, nullptr, NameCombInstrument>},
         {Func::OrderAction, OrderTypeAnswer<&Spi::OnRspOrderAction, &Log::OnRspOrderAction_Log, Push::OrderAction,
                                             kOrderActionLine, OrderActionKey>},
         {Func::CombOrderAction, OrderTypeAnswer<&Spi::OnRspOrderAction, &Log::OnRspOrderAction_Log,

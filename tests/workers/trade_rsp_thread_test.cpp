@@ -207,6 +207,11 @@ TEST_F(TradeAnswerTest, SuccessfulOrderTypeRequestsBecomePushLines)
         size_t fieldCount;
         std::vector<std::pair<int, std::string>> fields;
     };
+    // A combination order names its legs, which the report takes from it.
+    CQarelFtdcInputOrderField combInsert = InsertRequest();
+    SetText(combInsert.InstrumentID, "SP a1&b2");
+    CQarelFtdcInputOrderField combInsertNoStrategy = InsertRequest();
+    SetText(combInsertNoStrategy.InstrumentID, "a1&b2");
     const auto answer = AnswerLine(8);
     const std::vector<SCase> cases = {
         {Func::OrderInsert,
@@ -229,10 +234,26 @@ TEST_F(TradeAnswerTest, SuccessfulOrderTypeRequestsBecomePushLines)
           {41, "a33"},
           {49, "a41"}}},
         {Func::CombOrderInsert,
-         Message(kInstance, Func::CombOrderInsert, 8, InsertRequest(), answer),
+         Message(kInstance, Func::CombOrderInsert, 8, combInsert, answer),
          Push::CombOrder,
          44,
-         {{3, "16008"}, {6, ""}, {7, "a4"}, {39, "a36"}, {40, "0"}, {41, "a45"}, {43, "a47"}}},
+         {{3, "16008"},
+          {5, ""},
+          {6, "a1"},
+          {7, "b2"},
+          {8, "a5"},
+          {28, "a25"},
+          {29, "SP"},
+          {30, "a27"},
+          {39, "a36"},
+          {40, "0"},
+          {41, "a45"},
+          {43, "a47"}}},
+        {Func::CombOrderInsert,
+         Message(kInstance, Func::CombOrderInsert, 8, combInsertNoStrategy, answer),
+         Push::CombOrder,
+         44,
+         {{6, "a1"}, {7, "b2"}, {29, "a26"}}},
         {Func::OrderAction,
          Message(kInstance, Func::OrderAction, 8, action, answer),
          Push::OrderAction,
