@@ -9,6 +9,7 @@
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -78,6 +79,33 @@ inline double ResidentMb()
         }
     }
     return 0;
+}
+
+// The descriptors this process has open.
+inline int OpenDescriptors()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        ++n;
+    }
+    return n - 1;  // the one that reads the directory
+}
+
+// Raises the soft limit on open descriptors to the hard limit when it is
+// below `needed`; false, said on stderr, when that is not enough.
+inline bool AllowDescriptors(rlim_t needed)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= needed) {
+        return true;
+    }
+    limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? needed : limit.rlim_max;
+    if (limit.rlim_cur < needed || ::setrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        std::fprintf(stderr, "%llu open descriptors are needed; the hard limit is %llu (ulimit -Hn)\n",
+                     static_cast<unsigned long long>(needed), static_cast<unsigned long long>(limit.rlim_max));
+        return false;
+    }
+    return true;
 }
 
 inline double Percentile(std::vector<double> v, int percent)

@@ -6,8 +6,8 @@
 // Against the simulated exchange in a process of its own: the CPU of this
 // process (every thread) while one instance is logged in and idle, and again
 // after its Release, each over SECONDS and as a percentage of one core; the
-// resident memory with one instance logged in and with INSTANCES logged in
-// at once. The last line is JSON.
+// resident memory and the open descriptors with none, with one instance
+// logged in and with INSTANCES logged in at once. The last line is JSON.
 #include <memory>
 #include <thread>
 
@@ -37,15 +37,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: ovtrade_bench_idle [INSTANCES 1..256] [SECONDS]\n");
         return 2;
     }
+    // 8 descriptors per logged-in instance, and a few for the process.
+    if (!AllowDescriptors(static_cast<rlim_t>(8 * instances + 64))) {
+        return 1;
+    }
     ::alarm(kTimeLimitSeconds);
     WriteSettingsFile();
     CScratchDir dir;
     CGatewayProcess gateway(instances, 0);
+    const int noneFds = OpenDescriptors();
 
     auto first = std::make_unique<CSession>(dir.Path(), gateway, "10001");
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the login's own work settles
     const double idleCpu = IdleCpuPercent(seconds);
     const double oneMb = ResidentMb();
+    const int oneFds = OpenDescriptors();
     first->Release();
     const double releasedCpu = IdleCpuPercent(seconds);
     first.reset();
@@ -57,12 +63,13 @@ int main(int argc, char** argv)
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const double manyMb = ResidentMb();
+    const int manyFds = OpenDescriptors();
     sessions.clear();
 
     std::printf(
         "{\"idle_cpu_percent\":%.2f,\"released_cpu_percent\":%.2f,\"rss_one_mb\":%.1f,\"instances\":%d,"
-        "\"rss_many_mb\":%.1f}\n",
-        idleCpu, releasedCpu, oneMb, instances, manyMb);
+        "\"rss_many_mb\":%.1f,\"fds_none\":%d,\"fds_one\":%d,\"fds_many\":%d}\n",
+        idleCpu, releasedCpu, oneMb, instances, manyMb, noneFds, oneFds, manyFds);
     std::fflush(stdout);
     return 0;
 }

@@ -1,16 +1,19 @@
 // The POSIX side of the socket layer: errno values get their Windows Sockets
-// numbers, and no descriptor is inherited by a child. The Windows build
-// leaves this file out.
+// numbers, no descriptor is inherited by a child, and names resolve as the
+// system resolves them. The Windows build leaves this file out.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <set>
 
+#include "platform/host_info.h"
 #include "platform/socket.h"
+#include "platform/system_resolver.h"
 
 namespace ovplat {
 namespace {
@@ -70,6 +73,22 @@ TEST(SocketPlatformTest, NoDescriptorIsInheritedByAChild)
     if (icmp.Open()) {
         EXPECT_NE(::fcntl(static_cast<int>(icmp.Handle()), F_GETFD) & FD_CLOEXEC, 0);
     }
+}
+
+TEST(SocketPlatformTest, NamesResolveAsTheSystemResolvesThem)
+{
+    const std::string why = ovtest::WhyLocalhostIsNoIPv4Name();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
+    std::vector<IPv4> system;
+    for (const uint32_t a : ovtest::SystemIPv4("localhost")) {
+        if (std::find(system.begin(), system.end(), a) == system.end()) {
+            system.push_back(a);
+        }
+    }
+    EXPECT_EQ(ResolveIPv4("localhost"), std::optional<IPv4>(system.front()));
+    EXPECT_EQ(ResolveAllIPv4("localhost"), system);
 }
 
 }  // namespace

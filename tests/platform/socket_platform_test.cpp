@@ -1,6 +1,7 @@
 // The socket layer: address texts, the pollable event, waits on a socket
-// with an event, and the fault hook. The error numbers of POSIX and the
-// descriptors that children do not inherit are in socket_platform_posix_test.cpp.
+// with an event, and the fault hook. The error numbers of POSIX, the
+// descriptors that children do not inherit and the names that the system
+// resolves are in socket_platform_posix_test.cpp.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -67,7 +68,6 @@ TEST(SocketPlatformTest, DottedTexts)
     }
     EXPECT_EQ(DottedIPv4(0xC0A8010A), "192.168.1.10");
     EXPECT_EQ(ResolveIPv4("10.1.2.3"), std::optional<IPv4>(0x0A010203));
-    EXPECT_EQ(ResolveIPv4("localhost"), std::optional<IPv4>(0x7F000001));
     EXPECT_FALSE(ResolveIPv4("").has_value());
     EXPECT_EQ(LastSocketError(), sockerr::kHostNotFound);
 }
@@ -174,9 +174,7 @@ TEST(HostInfoPlatformTest, AdaptersHaveNamesAndNoLoopback)
         EXPECT_FALSE(a.name.empty());
         EXPECT_NE(a.name, "lo");
     }
-    const std::vector<IPv4> loopback = ResolveAllIPv4("localhost");
-    ASSERT_FALSE(loopback.empty());
-    EXPECT_EQ(loopback.front() >> 24, 127u);
+    EXPECT_EQ(ResolveAllIPv4("10.1.2.3"), std::vector<IPv4>{0x0A010203});
     EXPECT_TRUE(ResolveAllIPv4("").empty());
 }
 

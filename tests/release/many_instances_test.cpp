@@ -3,6 +3,9 @@
 // refused; eight threads send requests on one instance while the gateway
 // cuts its connections again and again, and every request returns one of
 // the results an application is told to expect.
+#include <sys/resource.h>
+
+#include <cerrno>
 #include <map>
 
 #include "release/release_world.h"
@@ -12,6 +15,76 @@ namespace {
 using namespace ovrelease;
 
 constexpr int kInstances = 256;
+// Each logged-in instance holds 8 descriptors (two connections of a socket
+// and two events each, and the two files of its flow); the gateway, in this
+// process too, holds the other end of both connections.
+constexpr rlim_t kDescriptorsPerInstance = 8 + 2;
+// The log, the test's own files and the gateway's listener, with room to spare.
+constexpr rlim_t kSpareDescriptors = 100;
+
+// Raises the soft limit on open descriptors to the hard limit when it is
+// below what the test needs, and puts it back when the test is over. A
+// login shell's soft limit is often 1024, far below 256 instances.
+class CDescriptorLimit {
+public:
+    CDescriptorLimit() { m_saved = ::getrlimit(RLIMIT_NOFILE, &m_original) == 0; }
+    ~CDescriptorLimit()
+    {
+        if (m_raised) {
+            ::setrlimit(RLIMIT_NOFILE, &m_original);
+        }
+    }
+    CDescriptorLimit(const CDescriptorLimit&) = delete;
+    CDescriptorLimit& operator=(const CDescriptorLimit&) = delete;
+
+    // "" when `needed` descriptors may be open; else why they may not.
+    std::string Allow(rlim_t needed)
+    {
+        if (!m_saved) {
+            return "the limit on open descriptors cannot be read";
+        }
+        if (m_original.rlim_cur == RLIM_INFINITY || m_original.rlim_cur >= needed) {
+            return "";
+        }
+        if (m_original.rlim_max != RLIM_INFINITY && m_original.rlim_max < needed) {
+            return "needs " + std::to_string(needed) + " open descriptors, and the hard limit is " +
+                   std::to_string(m_original.rlim_max) + " (ulimit -Hn)";
+        }
+        rlimit raised = m_original;
+        raised.rlim_cur = m_original.rlim_max == RLIM_INFINITY ? needed : m_original.rlim_max;
+        if (::setrlimit(RLIMIT_NOFILE, &raised) != 0) {
+            return "cannot raise the limit on open descriptors from " + std::to_string(m_original.rlim_cur) + " to " +
+                   std::to_string(raised.rlim_cur) + ": " + std::strerror(errno);
+        }
+        m_raised = true;
+        return "";
+    }
+
+private:
+    rlimit m_original{};
+    bool m_saved = false;
+    bool m_raised = false;
+};
+
+// Releases the instances still in `apis` when the test ends, however it
+// ends: a failed assertion returns early, and the callback objects that the
+// instances call must not go away before them.
+class CReleaseAtExit {
+public:
+    explicit CReleaseAtExit(std::vector<CQarelFtdcTraderApi*>& apis) : m_apis(apis) {}
+    ~CReleaseAtExit()
+    {
+        for (CQarelFtdcTraderApi* api : m_apis) {
+            api->Release();
+        }
+        m_apis.clear();
+    }
+    CReleaseAtExit(const CReleaseAtExit&) = delete;
+    CReleaseAtExit& operator=(const CReleaseAtExit&) = delete;
+
+private:
+    std::vector<CQarelFtdcTraderApi*>& m_apis;
+};
 
 std::string UserOf(int i)
 {
@@ -41,10 +114,16 @@ TEST_F(ManyInstances, TwoHundredFiftySixTradeAtOnceAndTheNextIsRefused)
         settings.accounts.push_back({UserOf(i), "123456"});
     }
     m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, settings);
+    CDescriptorLimit limit;
+    const std::string why = limit.Allow(kInstances * kDescriptorsPerInstance + kSpareDescriptors);
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
     ASSERT_TRUE(m_sim.Start());
 
     std::vector<std::unique_ptr<CReleaseSpi>> spis;
     std::vector<CQarelFtdcTraderApi*> apis;
+    const CReleaseAtExit releaseAtExit(apis);
     for (int i = 0; i < kInstances; ++i) {
         spis.push_back(std::make_unique<CReleaseSpi>());
         CQarelFtdcTraderApi* api = Start(m_dir, *spis.back(), Front(m_sim.Port()));
@@ -99,6 +178,7 @@ TEST_F(ManyInstances, TwoHundredFiftySixTradeAtOnceAndTheNextIsRefused)
         apis[i]->Release();
         spis[i]->MarkReleased(false);
     }
+    apis.clear();
 }
 
 // ---- eight threads on one instance while its connection is cut --------------
@@ -191,6 +271,8 @@ TEST_F(ManyInstances, EightThreadsSendWhileTheGatewayCutsAgainAndAgain)
     CCutSpi spi;
     CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
     ASSERT_NE(api, nullptr);
+    std::vector<CQarelFtdcTraderApi*> live{api};
+    const CReleaseAtExit releaseAtExit(live);
     spi.api = api;
     const std::string front = Front(m_sim.Port());
     std::vector<char> text(front.begin(), front.end());
@@ -332,7 +414,6 @@ TEST_F(ManyInstances, EightThreadsSendWhileTheGatewayCutsAgainAndAgain)
         }
     }
     EXPECT_EQ(r, 0) << "an order after the cuts";
-    api->Release();
 }
 
 }  // namespace

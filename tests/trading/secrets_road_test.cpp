@@ -169,7 +169,8 @@ protected:
         ASSERT_TRUE(m_proxy.Start(
             proxy, {"-i", "127.0.0.1", "-p", std::to_string(m_proxyPort), "-u", "proxyuser", "-P", kProxyPassword},
             (m_dir / "microsocks.out").string()));
-        ASSERT_TRUE(ovtest::WaitListening(m_proxyPort, ovtest::kGenerousMs));
+        const std::string failure = m_proxy.WaitListening(m_proxyPort);
+        ASSERT_TRUE(failure.empty()) << failure;
     }
 
     void TearDown() override

@@ -7,6 +7,7 @@
 
 #include "loopback_peer.h"
 #include "platform/socket.h"
+#include "platform/system_resolver.h"
 #include "transport/host_identity.h"
 
 namespace ov::transport {
@@ -134,6 +135,17 @@ TEST(PingTest, LoopbackAnswers)
     }
     EXPECT_TRUE(Ping("127.0.0.1", 3));
     EXPECT_EQ(PingHost("127.0.0.1"), 0);
+}
+
+TEST(PingTest, ANameIsResolvedBeforeThePing)
+{
+    if (!RawSocketsAllowed()) {
+        GTEST_SKIP() << "this process may not open a raw socket";
+    }
+    const std::string why = ovtest::WhyLocalhostIsNoIPv4Name();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
+    }
     EXPECT_EQ(PingHost("localhost"), 0);
 }
 

@@ -2,8 +2,9 @@
 // connection a script serves, an echo server playing the gateway, a capture
 // of the transport log, and a real proxy program run on a free port.
 //
-// Everything listens on 127.0.0.1 only, and every wait has a generous limit,
-// so a fault shows as a failed check instead of a hung test.
+// Everything listens on loopback only (127.0.0.1, and for the echo server
+// ::1 as well), and every wait has a generous limit, so a fault shows as a
+// failed check instead of a hung test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,8 +22,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -62,6 +65,28 @@ inline int ListenLoopback(int backlog, uint16_t& port, int receiveBuffer = 0)
         return -1;
     }
     port = ntohs(sa.sin_port);
+    return fd;
+}
+
+// A listening socket on ::1 and the given port; -1 when the machine has no
+// IPv6 loopback or the port is taken there.
+inline int ListenIPv6Loopback(int backlog, uint16_t port)
+{
+    const int fd = ::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        return -1;
+    }
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+    ::setsockopt(fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof(on));
+    sockaddr_in6 sa{};
+    sa.sin6_family = AF_INET6;
+    sa.sin6_addr = in6addr_loopback;
+    sa.sin6_port = htons(port);
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&sa), sizeof(sa)) != 0 || ::listen(fd, backlog) != 0) {
+        ::close(fd);
+        return -1;
+    }
     return fd;
 }
 
@@ -214,12 +239,20 @@ private:
 };
 
 // The gateway behind a proxy: echoes every byte of every connection until
-// it is destroyed.
+// it is destroyed. It listens on 127.0.0.1 and, when the machine has an
+// IPv6 loopback, on ::1 at the same port, so that a proxy which resolves
+// "localhost" to ::1 reaches it too.
 class CEchoServer {
 public:
     CEchoServer()
     {
-        m_listen = ListenLoopback(64, m_port);
+        for (int attempt = 0; attempt < 20 && m_listen6 < 0; ++attempt) {
+            if (m_listen >= 0) {
+                ::close(m_listen);
+            }
+            m_listen = ListenLoopback(64, m_port);
+            m_listen6 = ListenIPv6Loopback(64, m_port);
+        }
         int fds[2] = {-1, -1};
         if (::pipe2(fds, O_CLOEXEC) == 0) {
             m_stopRead = fds[0];
@@ -233,6 +266,9 @@ public:
         (void)!::write(m_stopWrite, &c, 1);
         m_thread.join();
         ::close(m_listen);
+        if (m_listen6 >= 0) {
+            ::close(m_listen6);
+        }
         ::close(m_stopRead);
         ::close(m_stopWrite);
     }
@@ -240,13 +276,16 @@ public:
     CEchoServer& operator=(const CEchoServer&) = delete;
 
     [[nodiscard]] uint16_t Port() const { return m_port; }
+    // It listens on [::1]:Port() as well.
+    [[nodiscard]] bool OnIPv6Loopback() const { return m_listen6 >= 0; }
 
 private:
     void Run()
     {
         std::vector<int> peers;
         for (;;) {
-            std::vector<pollfd> fds{{m_stopRead, POLLIN, 0}, {m_listen, POLLIN, 0}};
+            // A listener that is not there (-1) is ignored by poll.
+            std::vector<pollfd> fds{{m_stopRead, POLLIN, 0}, {m_listen, POLLIN, 0}, {m_listen6, POLLIN, 0}};
             for (const int fd : peers) {
                 fds.push_back({fd, POLLIN, 0});
             }
@@ -256,13 +295,15 @@ private:
             if (fds[0].revents != 0) {
                 break;
             }
-            if ((fds[1].revents & POLLIN) != 0) {
-                const int fd = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
-                if (fd >= 0) {
-                    peers.push_back(fd);
+            for (size_t i = 1; i < 3; ++i) {
+                if ((fds[i].revents & POLLIN) != 0) {
+                    const int fd = ::accept4(fds[i].fd, nullptr, nullptr, SOCK_CLOEXEC);
+                    if (fd >= 0) {
+                        peers.push_back(fd);
+                    }
                 }
             }
-            for (size_t i = 2; i < fds.size(); ++i) {
+            for (size_t i = 3; i < fds.size(); ++i) {
                 if (fds[i].revents == 0) {
                     continue;
                 }
@@ -280,6 +321,7 @@ private:
     }
 
     int m_listen = -1;
+    int m_listen6 = -1;
     int m_stopRead = -1;
     int m_stopWrite = -1;
     uint16_t m_port = 0;
@@ -386,6 +428,9 @@ public:
     // Starts the program with its output going to `logPath`.
     bool Start(const std::string& program, const std::vector<std::string>& args, const std::string& logPath)
     {
+        m_program = program.substr(program.rfind('/') + 1);
+        m_logPath = logPath;
+        m_ended = "could not be started";
         std::vector<char*> argv;
         std::vector<std::string> all{program};
         all.insert(all.end(), args.begin(), args.end());
@@ -417,8 +462,52 @@ public:
         }
     }
 
+    // Waits until something listens on 127.0.0.1:port while the program
+    // runs: "" then. Otherwise why not (the program ended, or it did not
+    // listen within the limit), followed by what the program wrote.
+    std::string WaitListening(uint16_t port, int timeoutMs = kGenerousMs)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        while (Running()) {
+            if (ovtest::WaitListening(port, 50)) {
+                return "";
+            }
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return Report(m_program + " did not listen on 127.0.0.1:" + std::to_string(port) + " within " +
+                              std::to_string(timeoutMs) + " ms");
+            }
+        }
+        return Report(m_program + " " + m_ended + " before it listened on 127.0.0.1:" + std::to_string(port));
+    }
+
 private:
+    // false once the program has ended (it is then reaped, and m_ended says how).
+    bool Running()
+    {
+        if (m_pid <= 0) {
+            return false;
+        }
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) != m_pid) {
+            return true;
+        }
+        m_ended = WIFEXITED(status) ? "exited with " + std::to_string(WEXITSTATUS(status))
+                                    : "ended by signal " + std::to_string(WTERMSIG(status));
+        m_pid = -1;
+        return false;
+    }
+    std::string Report(const std::string& what) const
+    {
+        std::ifstream log(m_logPath);
+        std::ostringstream text;
+        text << log.rdbuf();
+        return what + "; its output (" + m_logPath + "):\n" + text.str();
+    }
+
     pid_t m_pid = -1;
+    std::string m_program;
+    std::string m_logPath;
+    std::string m_ended;
 };
 
 }  // namespace ovtest

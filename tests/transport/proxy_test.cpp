@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "loopback_peer.h"
+#include "platform/system_resolver.h"
 #include "transport/proxy_handshake.h"
 #include "transport/tcp_socket.h"
 
@@ -57,8 +58,9 @@ public:
         if (path.empty()) {
             GTEST_SKIP() << program << " is not installed";
         }
-        ASSERT_TRUE(m_proxy.Start(path, args, (m_dir / (program + ".log")).string()));
-        ASSERT_TRUE(ovtest::WaitListening(m_port, ovtest::kGenerousMs)) << program << " did not start listening";
+        ASSERT_TRUE(m_proxy.Start(path, args, (m_dir / (program + ".log")).string())) << program;
+        const std::string failure = m_proxy.WaitListening(m_port);
+        ASSERT_TRUE(failure.empty()) << failure;
     }
     std::string WriteConfig(const std::string& name, const std::string& text) const
     {
@@ -131,7 +133,6 @@ TEST_F(RealProxyTest, Socks5ThroughMicrosocks)
     RunCases(
         {
             {"no credentials", false, kSocks5, "127.0.0.1", true, "", "", 0},
-            {"a name for the proxy to resolve", false, kSocks5, "localhost", true, "", "", 0},
             {"credentials offered, none wanted", false, kSocks5Auth, "127.0.0.1", true, "trader", "s3cret", 0},
             {"gateway refuses", false, kSocks5, "127.0.0.1", false, "", "", -3},
             {"right credentials", true, kSocks5Auth, "127.0.0.1", true, "trader", "s3cret", 0},
@@ -139,6 +140,24 @@ TEST_F(RealProxyTest, Socks5ThroughMicrosocks)
             {"credentials wanted, none offered", true, kSocks5, "127.0.0.1", true, "", "", -26},
         },
         &RealProxyTest::RestartMicrosocks);
+}
+
+TEST_F(RealProxyTest, Socks5ProxyResolvesAName)
+{
+    // The name goes to the proxy as it stands, and the proxy connects to
+    // whichever address it resolves first: Debian's hosts file gives ::1 for
+    // localhost as well, and the gateway listens there too.
+    const std::vector<std::string> addresses = ovtest::SystemAddresses("localhost");
+    if (addresses.empty()) {
+        GTEST_SKIP() << "this machine resolves no address for localhost (no hosts file?)";
+    }
+    for (const std::string& a : addresses) {
+        if (a == "::1" ? !m_gateway.OnIPv6Loopback() : a.rfind("127.", 0) != 0) {
+            GTEST_SKIP() << "localhost is " << a << " here, where the gateway cannot listen";
+        }
+    }
+    RunCases({{"a name for the proxy to resolve", false, kSocks5, "localhost", true, "", "", 0}},
+             &RealProxyTest::RestartMicrosocks);
 }
 
 TEST_F(RealProxyTest, HttpConnectThroughTinyproxy)
@@ -166,8 +185,10 @@ TEST_F(RealProxyTest, Socks4ThroughDante)
         "\n"
         "external: 127.0.0.1\n"
         "clientmethod: none\n"
-        "socksmethod: none\n"
-        "user.unprivileged: nobody\n"
+        "socksmethod: none\n" +
+        // Only root may name the user that it runs its unprivileged work as;
+        // anyone else runs it as themselves.
+        std::string(::geteuid() == 0 ? "user.unprivileged: nobody\n" : "") +
         "client pass { from: 127.0.0.0/8 to: 127.0.0.0/8 }\n"
         "socks pass { from: 127.0.0.0/8 to: 127.0.0.0/8 }\n";
     StartOrSkip("danted", {"-f", WriteConfig("danted.conf", config), "-p", (m_dir / "danted.pid").string()});

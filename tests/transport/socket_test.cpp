@@ -9,6 +9,7 @@
 #include "foundation/gbk.h"
 #include "loopback_peer.h"
 #include "platform/socket.h"
+#include "platform/system_resolver.h"
 #include "transport/tcp_socket.h"
 
 namespace ov::transport {
@@ -231,24 +232,36 @@ TEST_F(SocketTest, RecvNTakes4096ButRefusesMore)
     EXPECT_TRUE(m_log.Contains(std::string("[OVI]") + OV_GBK("数据包桢太大"))) << m_log.All();
 }
 
+// A connect to `host` (blocking or timed) where nothing listens: -30, a
+// closed socket, and a log line that names the host as it was given.
+void ExpectRefused(const char* host, bool timed)
+{
+    SCOPED_TRACE(std::string(host) + (timed ? " timed" : " blocking"));
+    const uint16_t port = ovtest::FreeLoopbackPort();
+    CLogCapture::Clear();
+    CSSocket s;
+    EXPECT_EQ(timed ? s.ConnectTimeout(host, port, 1001) : s.Connect(host, port), -30);
+    EXPECT_FALSE(s.IsOpen());
+    EXPECT_EQ(s.Descriptor(), -1);
+    const std::string expected = "connect to " + std::string(host) + " : " + std::to_string(port) + " fail";
+    EXPECT_TRUE(CLogCapture::Contains(expected)) << CLogCapture::All();
+    EXPECT_TRUE(CLogCapture::Contains("[10061]")) << CLogCapture::All();
+}
+
 TEST_F(SocketTest, RefusedConnectGives30AndLogs10061)
 {
-    const uint16_t port = ovtest::FreeLoopbackPort();
-    struct SCase {
-        const char* host;
-        bool timed;
-    };
-    for (const SCase& c : {SCase{"127.0.0.1", false}, SCase{"localhost", true}}) {
-        SCOPED_TRACE(std::string(c.host) + (c.timed ? " timed" : " blocking"));
-        CLogCapture::Clear();
-        CSSocket s;
-        EXPECT_EQ(c.timed ? s.ConnectTimeout(c.host, port, 1001) : s.Connect(c.host, port), -30);
-        EXPECT_FALSE(s.IsOpen());
-        EXPECT_EQ(s.Descriptor(), -1);
-        const std::string expected = "connect to " + std::string(c.host) + " : " + std::to_string(port) + " fail";
-        EXPECT_TRUE(m_log.Contains(expected)) << m_log.All();
-        EXPECT_TRUE(m_log.Contains("[10061]")) << m_log.All();
+    ExpectRefused("127.0.0.1", false);
+    ExpectRefused("127.0.0.1", true);
+}
+
+TEST_F(SocketTest, RefusedConnectToANameLogsTheName)
+{
+    const std::string why = ovtest::WhyLocalhostIsNoIPv4Name();
+    if (!why.empty()) {
+        GTEST_SKIP() << why;
     }
+    ExpectRefused("localhost", false);
+    ExpectRefused("localhost", true);
 }
 
 TEST_F(SocketTest, ConnectToAServerThatDoesNotAnswerTimesOutWith31)

@@ -184,7 +184,8 @@ TEST_F(TransportExtras, LogsInThroughARealSocksProxy)
     ovtest::CChildProcess proxy;
     ASSERT_TRUE(proxy.Start(microsocks, {"-i", "127.0.0.1", "-p", std::to_string(port)},
                             (fs::path(::testing::TempDir()) / "ov_microsocks.log").string()));
-    ASSERT_TRUE(ovtest::WaitListening(port, ovtest::kGenerousMs));
+    const std::string failure = proxy.WaitListening(port);
+    ASSERT_TRUE(failure.empty()) << failure;
     SOVIInitParam p = Param(5, 3, 3);
     ASSERT_EQ(OVI_InitSystem_B2C(&p), 0);
     ASSERT_EQ(OpenOn(1, Servers(m_sim.Port(), Proxy::Socks5, port)), 0);
