@@ -38,7 +38,7 @@ int main(int argc, char** argv)
         return 2;
     }
     // 8 descriptors per logged-in instance, and a few for the process.
-    if (!AllowDescriptors(static_cast<rlim_t>(8 * instances + 64))) {
+    if (!AllowDescriptors(static_cast<rlim_t>(instances) * 8 + 64)) {
         return 1;
     }
     ::alarm(kTimeLimitSeconds);
