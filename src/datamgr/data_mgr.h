@@ -306,7 +306,8 @@ public:
     // queued records only; the record of that callback is written by the
     // dispatch itself, after them. The records are on disk when it returns.
     void FinishFlowForRelease(std::chrono::milliseconds limit);
-    // Writes the flow records buffered so far to disk.
+    // Writes the flow records buffered so far to disk, and when that fails
+    // tries once more before it returns.
     void FlushFlowFile();
     // Start of every login: writing off, flow file closed, both
     // first-delivery flags set, the order, exec-order, quote, trade,

@@ -186,7 +186,14 @@ void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
 void CTraderDataMgr::FlushFlowFile()
 {
     CSectionLockGuard guard(&m_csFlowWrite);
-    m_FlowFile.Flush(true);
+    // This is the last write that the release (or a record kept after it)
+    // makes on its own thread. A batch whose write failed is tried once more
+    // here and not left to the close when the data manager goes: that
+    // happens on whichever thread lets go of the instance last, which may be
+    // a worker that is still finishing a message after Release has returned.
+    if (m_FlowFile.Flush(true) < 0 && m_FlowFile.Flush(true) < 0) {
+        CTraderLog::Message_Log("Release: the flow file cannot be written; its last records may be missing");
+    }
 }
 
 bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)

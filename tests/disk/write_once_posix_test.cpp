@@ -4,14 +4,20 @@
 // at most the one line whose write failed and the flow nothing (its batch is
 // written again); both files stay readable, and the next login's replay
 // reads the whole flow, which shows in the number it asks the gateway to
-// resume from.
+// resume from. The flow is whole as soon as Release returns, also when a
+// worker thread still holds the instance then (its data manager, and with it
+// the flow file, then goes only when that worker lets it go).
 #include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "disk/disk_world.h"
 #include "platform/file.h"
+#include "trading/trader_api_mgr.h"
 
 namespace ovdisk {
 namespace {
@@ -89,11 +95,12 @@ struct SRun {
     size_t trades = 0;
 };
 
-class DiskWriteOnce : public CDiskRoad, public ::testing::WithParamInterface<ETarget> {
+class CWriteOnceRoad : public CDiskRoad {
 protected:
     // The application logs in, buys `orders` lots that fill at once, asks
-    // for its orders and releases its instance.
-    SRun Run(int orders)
+    // for its orders and releases its instance. `aroundRelease`, when given,
+    // runs the release itself.
+    SRun Run(int orders, const std::function<void(CTrader&)>& aroundRelease = {})
     {
         SRun run;
         CTrader trader(m_dir, m_front);
@@ -107,12 +114,17 @@ protected:
             std::lock_guard<std::mutex> lock(trader.m_spi.m_mutex);
             run.trades = trader.m_spi.m_trades.size();
         }
+        if (aroundRelease) {
+            aroundRelease(trader);
+        }
         trader.Release();
         return run;
     }
 
     std::string Dir() const { return m_dir.string() + "/"; }
 };
+
+class DiskWriteOnce : public CWriteOnceRoad, public ::testing::WithParamInterface<ETarget> {};
 
 TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
 {
@@ -193,6 +205,90 @@ TEST_P(DiskWriteOnce, TradingGoesOnAndTheFilesStayWhole)
         EXPECT_GT(after.size(), logs.size());
         if (HasFailure()) {
             break;  // one N that fails tells enough
+        }
+    }
+}
+
+// The instance number of the one flow under `dir`, read off its first
+// pair's name (<prefix><instance>_0.idx); -1 when there is none.
+int FlowInstance(const fs::path& dir)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir / "OVFlow", ec)) {
+        const std::string name = entry.path().filename().string();
+        const std::string tail = "_0.idx";
+        if (name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0) {
+            const std::string base = name.substr(0, name.size() - tail.size());
+            return std::atoi(base.c_str() + base.rfind('_') + 1);
+        }
+    }
+    return -1;
+}
+
+class DiskReleaseWriteFails : public CWriteOnceRoad {};
+
+// The last batch of the flow is written by Release. When that write fails,
+// Release tries again before it returns: the retry is not left to the flow
+// file's close when the instance goes, which happens on whichever thread
+// lets go of the instance last, possibly after Release has returned. Here
+// the test holds the instance across Release, as a worker thread that is
+// still handling one of its messages does.
+TEST_F(DiskReleaseWriteFails, TheFlowIsWholeWhenReleaseReturnsThoughAWorkerStillHoldsTheInstance)
+{
+    constexpr int kOrders = 12;
+    int writes = 0;
+    size_t records = 0;
+    {
+        CFailNthWrite count(Dir(), ETarget::Flow, 0);
+        ASSERT_EQ(Run(kOrders).trades, static_cast<size_t>(kOrders));
+        writes = g_writes;
+        const auto flow = ReadFlow(m_dir);
+        ASSERT_TRUE(flow);
+        records = flow->records.size();
+    }
+    // 37 records: three whole batches of ten, then the release's batch of
+    // seven, each written as its bodies and then its entries.
+    ASSERT_EQ(records, 3u * kOrders + 1);
+    ASSERT_EQ(writes, 8);
+
+    const struct {
+        const char* what;
+        int n;
+    } cases[] = {{"the release's bodies", writes - 1}, {"the release's entries", writes}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Clear();
+        ov::InstanceRef held;
+        std::optional<SFlow> afterRelease;
+        SRun run;
+        bool fired = false;
+        {
+            CFailNthWrite fail(Dir(), ETarget::Flow, c.n);
+            run = Run(kOrders, [&](CTrader& trader) {
+                held = ov::g_TraderApiMgr.FindByInstance(FlowInstance(m_dir));
+                ASSERT_TRUE(held);
+                trader.Release();
+                afterRelease = ReadFlow(m_dir);
+            });
+            fired = g_fired;
+        }
+        EXPECT_EQ(run.trades, static_cast<size_t>(kOrders));
+        EXPECT_TRUE(fired);
+        ASSERT_TRUE(afterRelease);
+        EXPECT_EQ(afterRelease->end, 0);
+        EXPECT_EQ(afterRelease->records.size(), records) << Describe(*afterRelease);
+        EXPECT_EQ(afterRelease->Count(ov::Push::Trade), static_cast<size_t>(kOrders)) << Describe(*afterRelease);
+        for (size_t i = 0; i < afterRelease->records.size(); ++i) {
+            EXPECT_EQ(afterRelease->records[i].key, i) << "position " << i;
+        }
+
+        // Letting the instance go leaves the flow as Release left it.
+        held.reset();
+        const auto afterLast = ReadFlow(m_dir);
+        ASSERT_TRUE(afterLast);
+        EXPECT_EQ(afterLast->records.size(), afterRelease->records.size());
+        if (HasFailure()) {
+            break;
         }
     }
 }
