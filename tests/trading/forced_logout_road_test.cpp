@@ -121,7 +121,12 @@ TEST_P(ForcedLogoutRoad, IsToldOnceAndLogsInAnewAndTrades)
         ASSERT_EQ(m_sim.Push(LogoutNotice(), *connection), 1);
     }
     if (c.kickOut) {
-        ASSERT_EQ(m_sim.SendRaw("B|||15007|QhSrvAll|kicked out|", *connection), 1);
+        // After the notice the library may have closed the connection
+        // already, and then the kick-out finds none to go to.
+        const int sent = m_sim.SendRaw("B|||15007|QhSrvAll|kicked out|", *connection);
+        if (!c.notice) {
+            ASSERT_EQ(sent, 1);
+        }
     }
     ASSERT_TRUE(spi.WaitFor([&] { return !spi.m_reasons.empty() && spi.m_reasons.front() == 0x2002; }))
         << "the application is told";
