@@ -485,12 +485,11 @@ private:
     // ================================================================ answers
     // What the trade-answer decoders change in the login information.
 public:
-    // Password := the new password (at most 40 characters). LoginKey keeps
-    // the password that the connection logged in with: it is not rebuilt.
+    // Password := the new password (at most 40 characters), and LoginKey
+    // rebuilt with it: the key carries the password into every later command
+    // and the next query connection's login. Trade answer thread.
     void SetLoginPassword(const char* password)
     {
-        // The login key carries the password into every later command (and
-        // the next query connection's login), so it is rebuilt with it.
         CSectionLockGuard guard(&m_csLoginInfo);
         SLoginInfo info = m_LoginInfo;
         CopyAnswerText(info.Password, password);
