@@ -359,23 +359,6 @@ public:
     // passes the sequence test, clearing that flow's first-delivery flag.
     bool ShouldDeliver(const SOVFMsgField& msg);
 
-    // The decoders: true when the record was taken, false when it was
-    // dropped (stale, duplicate, refused by the filter) or sent to be
-    // re-queried. Only DispatchRtn calls them.
-    bool OnRtnOrderPush(SOVFMsgField& msg);       // 16002, 16004
-    bool OnRtnCombOrderPush(SOVFMsgField& msg);   // 16008, 16009
-    bool OnRtnExecOrderPush(SOVFMsgField& msg);   // 16012, 16013
-    bool OnRtnQuotePush(SOVFMsgField& msg);       // 16014, 16015
-    bool OnRtnMatchOrderPush(SOVFMsgField& msg);  // 16016
-    bool OnRtnTradePush(SOVFMsgField& msg);       // 16005
-    bool OnRtnCondOrderPush(SOVFMsgField& msg);   // 16003
-    bool OnRtnNoticePush(SOVFMsgField& msg);      // 16006, by its kind:
-    bool OnRtnInstrumentStatusPush(SOVFMsgField& msg);
-    bool OnForcedLogout(SOVFMsgField& msg);
-    bool OnRtnTransferPush(SOVFMsgField& msg);
-    bool OnRtnTradingNoticePush(SOVFMsgField& msg);
-    bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
-
     // Reserved of a fill on its way to the fetch of its order (61452 on the
     // query request queue) and back: the fetch handler posts the record
     // again unchanged, and a fill that returns marked and still without its
@@ -474,6 +457,23 @@ private:
     CSectionLock m_csKnownRefs;
 
     // ============================= members: push dispatch and returns
+    // The return decoders: true when the record was taken, false when it
+    // was dropped (stale, duplicate, refused by the filter) or sent to be
+    // re-queried. Only DispatchRtn calls them, with the push lock held.
+    bool OnRtnOrderPush(SOVFMsgField& msg);       // 16002, 16004
+    bool OnRtnCombOrderPush(SOVFMsgField& msg);   // 16008, 16009
+    bool OnRtnExecOrderPush(SOVFMsgField& msg);   // 16012, 16013
+    bool OnRtnQuotePush(SOVFMsgField& msg);       // 16014, 16015
+    bool OnRtnMatchOrderPush(SOVFMsgField& msg);  // 16016
+    bool OnRtnTradePush(SOVFMsgField& msg);       // 16005
+    bool OnRtnCondOrderPush(SOVFMsgField& msg);   // 16003
+    bool OnRtnNoticePush(SOVFMsgField& msg);      // 16006, by its kind:
+    bool OnRtnInstrumentStatusPush(SOVFMsgField& msg);
+    bool OnForcedLogout(SOVFMsgField& msg);
+    bool OnRtnTransferPush(SOVFMsgField& msg);
+    bool OnRtnTradingNoticePush(SOVFMsgField& msg);
+    bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
+
     // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or
     // above the flow's mark, received live, and not the first such record
     // since the login (which clears `firstDelivery` instead).
