@@ -1,4 +1,4 @@
-// The data manager's construction, instance state, login information, table
+// The data manager's construction, instance state, table
 // access, the maximum-reference scan, the trade-flow replay and address
 // registration.
 #include "datamgr/data_mgr.h"
@@ -64,31 +64,6 @@ void CTraderDataMgr::SetCurrentFront(const SOVFFrontAddressField& front)
 {
     CSectionLockGuard guard(&m_csFront);
     m_CurrentFront = front;
-}
-
-void CTraderDataMgr::SetLoginInfo(const SLoginInfo& info)
-{
-    CSectionLockGuard guard(&m_csLoginInfo);
-    m_LoginInfo = SLoginInfo{};
-    SetText(m_LoginInfo.BrokerID, FieldView(info.BrokerID));
-    SetText(m_LoginInfo.ProductInfo, FieldView(info.ProductInfo));
-    SetText(m_LoginInfo.UserID, FieldView(info.UserID));
-    SetText(m_LoginInfo.Password, FieldView(info.Password));
-    SetText(m_LoginInfo.SecondPassword, FieldView(info.SecondPassword));
-    safe_snprintf(m_LoginInfo.LoginKey, sizeof m_LoginInfo.LoginKey, "%s|%s|%s|%s", m_LoginInfo.BrokerID,
-                  m_LoginInfo.ProductInfo, m_LoginInfo.UserID, m_LoginInfo.Password);
-}
-
-SLoginInfo CTraderDataMgr::LoginInfo() const
-{
-    CSectionLockGuard guard(&m_csLoginInfo);
-    return m_LoginInfo;
-}
-
-std::string CTraderDataMgr::LoginKey() const
-{
-    CSectionLockGuard guard(&m_csLoginInfo);
-    return FieldText(m_LoginInfo.LoginKey);
 }
 
 STradingTimes CTraderDataMgr::TradingTimes() const

@@ -1,14 +1,16 @@
 // CTraderDataMgr: one interface instance's memory. It keeps the registered
-// front and name-server addresses, the front in use, the login information
-// and its login key, the trading day and exchange times, the twelve tables
-// of reference data, orders and trades, the combination-position map, the
-// flow file with its counters and sequence marks, and the locks that guard
-// them. It has no thread of its own.
+// front and name-server addresses, the front in use, the trading day and
+// exchange times, the twelve tables of reference data, orders and trades,
+// the flow file with its counters and sequence marks, and the locks that
+// guard them; and it is made of parts that own their members and their
+// locks: the login record (CLoginRecord), the references known before a
+// login (CKnownRefs) and the combination positions (CCombPositions). It has
+// no thread of its own.
 //
 // Ownership: the interface instance creates its data manager and deletes
 // it; the context's instance block, callbacks and queues belong to others
-// and outlive it. The data manager owns its tables, their records and the
-// flow-file queue.
+// and outlive it. The data manager owns its parts, its tables, their
+// records and the flow-file queue.
 //
 // Threads: registration and request methods call it on the application's
 // threads; the connect, trade request, query, decoder, return and flow
@@ -16,10 +18,25 @@
 // guarded by its own critical section or is a single atomic word. Accessors
 // of values that another thread may rewrite return copies.
 //
-// Lock order: the push lock (PushLock) is taken before any table lock and
-// never while one is held; no two table locks are held at once; apart from
-// the push lock followed by the known-references section, no operation here
-// holds two of the critical sections at once.
+// Lock order, outermost first:
+//   1. the push lock (m_csPush, PushLock). The push dispatch holds it while
+//      it applies one return (decoders and the application's callbacks);
+//      the request methods' reference check (GetMaxOrderRef) holds it
+//      around its table scans; the release tests it. It is recursive, so a
+//      callback may make a request that takes it again.
+//   2. any one of the leaf locks, with the push lock or with nothing held:
+//      each table's own lock; the state section (m_csState); the front
+//      section (m_csFront); the trading-times section (m_csTradingTimes);
+//      the reference-data getters' sections (m_csExchange, m_csInstrument,
+//      m_csTradingCode, m_csAccount); the product-URL section
+//      (m_csProductUrl); the flow writer's section (m_csFlowWrite, which
+//      the flow-file queue's own lock follows); and the sections of the
+//      parts: CLoginRecord, CKnownRefs, CCombPositions.
+// No leaf lock is held while another lock of the data manager is taken, and
+// the push lock is never taken while a leaf lock is held. The dispatch
+// queues its flow records with the push lock held, and the flow thread that
+// empties that queue takes no lock of the data manager but the flow
+// writer's, so the wait for room ends.
 #pragma once
 
 #include <atomic>
@@ -32,7 +49,10 @@
 #include <vector>
 
 #include "OVTradeAPI.h"
+#include "datamgr/comb_positions.h"
 #include "datamgr/internal_records.h"
+#include "datamgr/known_refs.h"
+#include "datamgr/login_record.h"
 #include "datamgr/tables.h"
 #include "foundation/index_file_queue.h"
 #include "foundation/locks.h"
@@ -51,9 +71,6 @@ struct SDataMgrContext {
     CTraderQueues* queues = nullptr;
     std::string flowPath;  // directory of the log and flow files
 };
-
-// The legs of each open combination position, by position number.
-using CCombPositionMap = std::map<SCombPositionKey, std::vector<OrvantisAPI::COVInvestorOpenCombinePositionField>>;
 
 class CTraderDataMgr {
 public:
@@ -101,9 +118,9 @@ public:
 
     // Copies the record and makes its LoginKey ("broker|product|user|password",
     // cut to 128 characters). The key in the given record is ignored.
-    void SetLoginInfo(const SLoginInfo& info);
-    [[nodiscard]] SLoginInfo LoginInfo() const;
-    [[nodiscard]] std::string LoginKey() const;
+    void SetLoginInfo(const SLoginInfo& info) { m_Login.Set(info); }
+    [[nodiscard]] SLoginInfo LoginInfo() const { return m_Login.Get(); }
+    [[nodiscard]] std::string LoginKey() const { return m_Login.Key(); }
 
     // The trading day and exchange times (filled by the login synchronisation).
     [[nodiscard]] STradingTimes TradingTimes() const;
@@ -163,16 +180,16 @@ public:
     //
     // A request of (front, session) sends `ref`: an order, exercise, quote,
     // request-for-quote or match-order reference. Application threads.
-    void NoteSentRef(int front, int session, std::string_view ref);
+    void NoteSentRef(int front, int session, std::string_view ref) { m_KnownRefs.NoteSent(front, session, ref); }
     // A record keyed (front, session, ref) existed before this login.
-    void NoteEarlierRef(int front, int session, std::string_view ref);
+    void NoteEarlierRef(int front, int session, std::string_view ref) { m_KnownRefs.NoteEarlier(front, session, ref); }
     // NoteEarlierRef with the key of an order-type return, or of a fill's
     // order when the fill's line names it. Return thread.
     void NoteEarlierReturn(const SOVFMsgField& msg);
     // The largest reference of this login's front and session known before
     // the login: taken when its flow resume begins (ResetForLogin), raised
     // by NoteEarlierRef since. A reference above it was placed by this login.
-    [[nodiscard]] int EarlierRefOfThisLogin() const { return m_nEarlierRef.load(); }
+    [[nodiscard]] int EarlierRefOfThisLogin() const { return m_KnownRefs.EarlierOfThisLogin(); }
 
     // The largest reference (as an integer) of the orders, exec-orders and
     // quotes of this front and session; 0 when there is none. Under the push
@@ -229,13 +246,19 @@ public:
 
     // The combination-position map (filled by the open-combination-position
     // query, emptied at each login).
-    void AddCombPosition(const SCombPositionKey& key, const OrvantisAPI::COVInvestorOpenCombinePositionField& leg);
+    void AddCombPosition(const SCombPositionKey& key, const OrvantisAPI::COVInvestorOpenCombinePositionField& leg)
+    {
+        m_CombPositions.Add(key, leg);
+    }
     // Names every combination "<strategy> <leg1>&<leg2>..." (legs by LegID),
     // stored in its first leg's CombInstrumentID.
-    void BuildCombInstrumentNames();
-    [[nodiscard]] std::string GetCombInstrumentName(const SCombPositionKey& key) const;
-    bool CopyCombPositions(CCombPositionMap& out) const;
-    void ClearCombPositions();
+    void BuildCombInstrumentNames() { m_CombPositions.BuildNames(); }
+    [[nodiscard]] std::string GetCombInstrumentName(const SCombPositionKey& key) const
+    {
+        return m_CombPositions.Name(key);
+    }
+    bool CopyCombPositions(CCombPositionMap& out) const { return m_CombPositions.CopyTo(out); }
+    void ClearCombPositions() { m_CombPositions.Clear(); }
 
     // The user-product URL record (all zero until set).
     [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const;
@@ -360,23 +383,6 @@ public:
     // passes the sequence test, clearing that flow's first-delivery flag.
     bool ShouldDeliver(const SOVFMsgField& msg);
 
-    // The decoders: true when the record was taken, false when it was
-    // dropped (stale, duplicate, refused by the filter) or sent to be
-    // re-queried. Only DispatchRtn calls them.
-    bool OnRtnOrderPush(SOVFMsgField& msg);       // 16002, 16004
-    bool OnRtnCombOrderPush(SOVFMsgField& msg);   // 16008, 16009
-    bool OnRtnExecOrderPush(SOVFMsgField& msg);   // 16012, 16013
-    bool OnRtnQuotePush(SOVFMsgField& msg);       // 16014, 16015
-    bool OnRtnMatchOrderPush(SOVFMsgField& msg);  // 16016
-    bool OnRtnTradePush(SOVFMsgField& msg);       // 16005
-    bool OnRtnCondOrderPush(SOVFMsgField& msg);   // 16003
-    bool OnRtnNoticePush(SOVFMsgField& msg);      // 16006, by its kind:
-    bool OnRtnInstrumentStatusPush(SOVFMsgField& msg);
-    bool OnForcedLogout(SOVFMsgField& msg);
-    bool OnRtnTransferPush(SOVFMsgField& msg);
-    bool OnRtnTradingNoticePush(SOVFMsgField& msg);
-    bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
-
     // Reserved of a fill on its way to the fetch of its order (61452 on the
     // query request queue) and back: the fetch handler posts the record
     // again unchanged, and a fill that returns marked and still without its
@@ -398,7 +404,6 @@ private:
     // that login has emptied the tables and taken the flow numbers it
     // resumes from (see HoldLiveReturns); 1 otherwise.
     std::atomic<uint8_t> m_bLiveAccepted{1};
-    std::atomic<int32_t> m_nEarlierRef{0};  // see EarlierRefOfThisLogin
     std::atomic<int32_t> m_nPrivateResumeType{0};
     std::atomic<int32_t> m_nPublicResumeType{0};
     std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record
@@ -412,10 +417,10 @@ private:
     std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
 
     CIndexFileQueue m_FlowFile;
+    CLoginRecord m_Login;  // the login information, its key and the account password
 
     OrvantisAPI::COVPortalUserInfoField m_PortalUserInfo{};  // csFront
     SOVFFrontAddressField m_CurrentFront{};                  // csFront
-    SLoginInfo m_LoginInfo{};                                // csLoginInfo
     STradingTimes m_TradingTimes{};                          // csTradingTimes
 
     CFrontAddressTable m_FrontTable{5};
@@ -431,10 +436,9 @@ private:
     CMatchOrderTable m_MatchOrderTable{300};
     CTradeFlowTable m_TradeFlowTable{600};
 
-    CCombPositionMap m_CombPositionMap;  // csCombPosition
+    CCombPositions m_CombPositions;
 
     mutable CSectionLock m_csFront;
-    mutable CSectionLock m_csLoginInfo;
     mutable CSectionLock m_csExchange;
     mutable CSectionLock m_csInstrument;
     mutable CSectionLock m_csTradingCode;
@@ -446,7 +450,6 @@ private:
     // dispatch writes what it keeps itself from then on.
     std::atomic<bool> m_bFlowFinished{false};
     mutable CSectionLock m_csProductUrl;
-    mutable CSectionLock m_csCombPosition;
     mutable CSectionLock m_csTradingTimes;
 
     std::atomic<char> m_cLoginAnswerFlag{0};
@@ -468,13 +471,26 @@ private:
     // count (empty before the first). Trade request thread only.
     std::string m_flowDay;
 
-    // The largest known reference by front and session, of m_KnownRefsDay
-    // (see NoteSentRef); under m_csKnownRefs.
-    std::map<std::pair<int32_t, int32_t>, int> m_KnownRefs;
-    std::string m_KnownRefsDay;
-    CSectionLock m_csKnownRefs;
+    CKnownRefs m_KnownRefs{*m_pInstanceInfo};  // see NoteSentRef
 
     // ============================= members: push dispatch and returns
+    // The return decoders: true when the record was taken, false when it
+    // was dropped (stale, duplicate, refused by the filter) or sent to be
+    // re-queried. Only DispatchRtn calls them, with the push lock held.
+    bool OnRtnOrderPush(SOVFMsgField& msg);       // 16002, 16004
+    bool OnRtnCombOrderPush(SOVFMsgField& msg);   // 16008, 16009
+    bool OnRtnExecOrderPush(SOVFMsgField& msg);   // 16012, 16013
+    bool OnRtnQuotePush(SOVFMsgField& msg);       // 16014, 16015
+    bool OnRtnMatchOrderPush(SOVFMsgField& msg);  // 16016
+    bool OnRtnTradePush(SOVFMsgField& msg);       // 16005
+    bool OnRtnCondOrderPush(SOVFMsgField& msg);   // 16003
+    bool OnRtnNoticePush(SOVFMsgField& msg);      // 16006, by its kind:
+    bool OnRtnInstrumentStatusPush(SOVFMsgField& msg);
+    bool OnForcedLogout(SOVFMsgField& msg);
+    bool OnRtnTransferPush(SOVFMsgField& msg);
+    bool OnRtnTradingNoticePush(SOVFMsgField& msg);
+    bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
+
     // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or
     // above the flow's mark, received live, and not the first such record
     // since the login (which clears `firstDelivery` instead).
@@ -486,43 +502,13 @@ private:
     // ================================================================ answers
     // What the trade-answer decoders change in the login information.
 public:
-    // Password := the new password (at most 40 characters). LoginKey keeps
-    // the password that the connection logged in with: it is not rebuilt.
-    void SetLoginPassword(const char* password)
-    {
-        // The login key carries the password into every later command (and
-        // the next query connection's login), so it is rebuilt with it.
-        CSectionLockGuard guard(&m_csLoginInfo);
-        SLoginInfo info = m_LoginInfo;
-        CopyAnswerText(info.Password, password);
-        SetLoginInfo(info);
-    }
+    // Password := the new password (at most 40 characters), and LoginKey
+    // rebuilt with it: the key carries the password into every later command
+    // and the next query connection's login. Trade answer thread.
+    void SetLoginPassword(const char* password) { m_Login.SetPassword(password); }
     // The trading account's password after a change (empty until one).
-    void SetTradingAccountPassword(const char* password)
-    {
-        CSectionLockGuard guard(&m_csLoginInfo);
-        CopyAnswerText(m_TradingAccountPassword, password);
-    }
-    [[nodiscard]] std::string TradingAccountPassword() const
-    {
-        CSectionLockGuard guard(&m_csLoginInfo);
-        return m_TradingAccountPassword;
-    }
-
-private:
-    template <size_t N>
-    static void CopyAnswerText(char (&field)[N], const char* text)
-    {
-        size_t n = 0;
-        for (; text != nullptr && n + 1 < N && text[n] != '\0'; ++n) {
-            field[n] = text[n];
-        }
-        for (; n < N; ++n) {
-            field[n] = '\0';
-        }
-    }
-
-    char m_TradingAccountPassword[41] = {};  // csLoginInfo
+    void SetTradingAccountPassword(const char* password) { m_Login.SetTradingAccountPassword(password); }
+    [[nodiscard]] std::string TradingAccountPassword() const { return m_Login.TradingAccountPassword(); }
 };
 
 }  // namespace ov

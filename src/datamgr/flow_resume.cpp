@@ -206,41 +206,12 @@ bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)
     return true;
 }
 
-void CTraderDataMgr::NoteSentRef(int front, int session, std::string_view ref)
-{
-    const int value = ToInt(ref);
-    CSectionLockGuard guard(&m_csKnownRefs);
-    int& known = m_KnownRefs[{front, session}];
-    known = std::max(known, value);
-}
-
-void CTraderDataMgr::NoteEarlierRef(int front, int session, std::string_view ref)
-{
-    const int value = ToInt(ref);
-    CSectionLockGuard guard(&m_csKnownRefs);
-    int& known = m_KnownRefs[{front, session}];
-    known = std::max(known, value);
-    if (front == std::atomic_ref<int32_t>(m_pInstanceInfo->FrontNo).load() &&
-        session == std::atomic_ref<int32_t>(m_pInstanceInfo->SessionNo).load()) {
-        RaiseTo(m_nEarlierRef, value);
-    }
-}
-
 void CTraderDataMgr::ResetForLogin()
 {
     {
         // Before anything of this login is placed: every reference of its
         // session known now is an earlier login's.
-        const std::string day = TradingDay();
-        const int front = std::atomic_ref<int32_t>(m_pInstanceInfo->FrontNo).load();
-        const int session = std::atomic_ref<int32_t>(m_pInstanceInfo->SessionNo).load();
-        CSectionLockGuard guard(&m_csKnownRefs);
-        if (day != m_KnownRefsDay) {
-            m_KnownRefs.clear();
-            m_KnownRefsDay = day;
-        }
-        const auto known = m_KnownRefs.find({front, session});
-        m_nEarlierRef.store(known != m_KnownRefs.end() ? known->second : 0);
+        m_KnownRefs.BeginLogin(TradingDay());
     }
     {
         CSectionLockGuard guard(&m_csFlowWrite);

@@ -1,7 +1,6 @@
 // What the data manager answers by itself: local rejects, the
-// conditional-order status mapping,
-// the code look-ups of the request builders, the combination-position map
-// and the user-product URL record.
+// conditional-order status mapping, the code look-ups of the request
+// builders and the user-product URL record.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,7 +13,6 @@
 
 namespace ov {
 
-using OrvantisAPI::COVInvestorOpenCombinePositionField;
 using OrvantisAPI::COVUserProductUrlField;
 using OrvantisAPI::CQarelFtdcTradingCodeField;
 
@@ -156,55 +154,6 @@ std::string CTraderDataMgr::GetClientID(const char* exchangeCode, char hedgeFlag
     probe.ClientCodeType = plainCodes ? '1' : hedgeFlag;
     auto found = m_TradingCodeTable.Find(probe);
     return found ? FieldText(found->ClientCode) : std::string();
-}
-
-void CTraderDataMgr::AddCombPosition(const SCombPositionKey& key, const COVInvestorOpenCombinePositionField& leg)
-{
-    CSectionLockGuard guard(&m_csCombPosition);
-    m_CombPositionMap[key].push_back(leg);
-}
-
-void CTraderDataMgr::BuildCombInstrumentNames()
-{
-    CSectionLockGuard guard(&m_csCombPosition);
-    for (auto& [key, legs] : m_CombPositionMap) {
-        if (legs.empty()) {
-            continue;
-        }
-        // Legs of equal number keep the order in which they arrived.
-        std::stable_sort(legs.begin(), legs.end(), [](const auto& a, const auto& b) { return a.LegID < b.LegID; });
-        std::string name(std::string_view(key.StrategyCode, strnlen(key.StrategyCode, sizeof key.StrategyCode - 1)));
-        name += ' ';
-        name += FieldView(legs[0].InstrumentID);
-        for (size_t i = 1; i < legs.size(); ++i) {
-            name += '&';
-            name += FieldView(legs[i].InstrumentID);
-        }
-        SetText(legs[0].CombInstrumentID, name);  // cut at 80 characters
-    }
-}
-
-std::string CTraderDataMgr::GetCombInstrumentName(const SCombPositionKey& key) const
-{
-    CSectionLockGuard guard(&m_csCombPosition);
-    auto it = m_CombPositionMap.find(key);
-    if (it == m_CombPositionMap.end() || it->second.empty()) {
-        return std::string();
-    }
-    return FieldText(it->second.front().CombInstrumentID);
-}
-
-bool CTraderDataMgr::CopyCombPositions(CCombPositionMap& out) const
-{
-    CSectionLockGuard guard(&m_csCombPosition);
-    out = m_CombPositionMap;
-    return true;
-}
-
-void CTraderDataMgr::ClearCombPositions()
-{
-    CSectionLockGuard guard(&m_csCombPosition);
-    m_CombPositionMap.clear();
 }
 
 COVUserProductUrlField CTraderDataMgr::GetUserProductUrlInfo() const

@@ -36,7 +36,9 @@ public:
     [[nodiscard]] bool IsStarted() const { return m_started.load(); }
     [[nodiscard]] bool IsFinished() const { return m_finished.load(); }
     [[nodiscard]] bool StopRequested() const { return m_stop.load(std::memory_order_acquire); }
-    // The system's number of the thread, known once it runs (0 before).
+    // A number for the thread, set once it runs (0 before): the hash of its
+    // std::thread::id cut to 32 bits, not the operating system's thread
+    // number, and two threads may in rare cases share it.
     [[nodiscard]] uint32_t GetThreadId() const { return m_threadId.load(); }
     [[nodiscard]] const char* Name() const { return m_name; }
 
