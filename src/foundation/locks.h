@@ -1,5 +1,6 @@
 // The library's locks. Every one of them is re-entrant on one thread except
-// where noted, and none may be copied.
+// where noted, and none may be copied. A CSectionLock or CMUTEX held
+// elsewhere is tried briefly before the thread blocks on it (kIdlePolicy).
 //
 //   CSectionLock / CSectionLockGuard  a critical section and its scoped guard
 //   CMUTEX / CPMUTEX                   a mutex and its scoped guard
@@ -7,76 +8,20 @@
 //   CRWLock                            a readers/writer lock, readers preferred
 #pragma once
 
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 
+#include "foundation/idle_policy.h"
+
 namespace ov {
-
-// One step of a wait that watches memory instead of parking: tells the core
-// that this thread only spins, so that it yields to its sibling and leaves
-// the loop cheaply when the memory changes.
-inline void CpuRelax()
-{
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#elif defined(__aarch64__)
-    asm volatile("yield");
-#endif
-}
-
-// Whether a thread may watch for another's work instead of parking: not on
-// a single core, where watching only keeps the other thread from running.
-inline bool WatchingHelps()
-{
-    static const bool kHelps = std::thread::hardware_concurrency() > 1;
-    return kHelps;
-}
-
-// Looks at ready() again and again, a pause between looks, until it gives
-// true (true) or the clock passes `until` (false). For the short wait of a
-// thread that would otherwise park and then have to be woken, which costs
-// tens of microseconds when its core has gone idle.
-template <typename Ready>
-bool WatchUntil(std::chrono::steady_clock::time_point until, Ready&& ready)
-{
-    for (;;) {
-        // The clock is read once every few dozen looks.
-        for (int i = 0; i < 32; ++i) {
-            if (ready()) {
-                return true;
-            }
-            CpuRelax();
-        }
-        if (std::chrono::steady_clock::now() >= until) {
-            return false;
-        }
-    }
-}
-
-// Takes a mutex that another thread holds only for a moment (a log line, a
-// queue slot) without parking this thread: a few hundred tries, then the
-// ordinary blocking lock. An idle lock is taken at the first try.
-template <typename Mutex>
-void LockBriefly(Mutex& mutex)
-{
-    constexpr int kTries = 200;
-    for (int i = 0; i < kTries; ++i) {
-        if (mutex.try_lock()) {
-            return;
-        }
-        CpuRelax();
-    }
-    mutex.lock();
-}
 
 class CSectionLock {
 public:
     CSectionLock() = default;
     CSectionLock(const CSectionLock&) = delete;
     CSectionLock& operator=(const CSectionLock&) = delete;
-    void Enter() { LockBriefly(m_mutex); }
+    void Enter() { kIdlePolicy.Lock(m_mutex); }
     [[nodiscard]] bool TryEnter() { return m_mutex.try_lock(); }
     void Leave() { m_mutex.unlock(); }
 
@@ -101,7 +46,7 @@ public:
     virtual ~CMUTEX() = default;
     CMUTEX(const CMUTEX&) = delete;
     CMUTEX& operator=(const CMUTEX&) = delete;
-    void Lock() { LockBriefly(m_mutex); }
+    void Lock() { kIdlePolicy.Lock(m_mutex); }
     void Release() { m_mutex.unlock(); }
     // 1 acquired, 0 held elsewhere.
     int TryLock() { return m_mutex.try_lock() ? 1 : 0; }

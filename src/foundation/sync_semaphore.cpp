@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "foundation/locks.h"
+#include "foundation/idle_policy.h"
 #include "platform/wait_word.h"
 
 namespace ov {
@@ -96,7 +96,7 @@ int CSyncSemaphore::WaitSlowly(int ms)
 void CSyncSemaphore::WatchWhileExpected(Clock::time_point deadline, bool forever)
 {
     Clock::rep expected = m_expectedUntil.load();
-    if (expected == 0 || !WatchingHelps()) {
+    if (expected == 0 || !kIdlePolicy.Watches()) {
         return;
     }
     const Clock::time_point end{Clock::duration(expected)};
@@ -105,12 +105,12 @@ void CSyncSemaphore::WatchWhileExpected(Clock::time_point deadline, bool forever
         m_expectedUntil.compare_exchange_strong(expected, 0);  // a window that has passed
         return;
     }
-    (void)WatchUntil(until, [this] { return m_count.load() > 0 || !m_valid.load(); });
+    (void)kIdlePolicy.WatchUntil(until, [this] { return m_count.load() > 0 || !m_valid.load(); });
 }
 
 void CSyncSemaphore::ExpectSoon(std::chrono::microseconds window)
 {
-    if (!WatchingHelps()) {
+    if (!kIdlePolicy.Watches()) {
         return;  // nobody would watch: a parked waiter is left asleep
     }
     m_expectedUntil.store((Clock::now() + window).time_since_epoch().count());

@@ -11,7 +11,8 @@
 // then watches for it, without parking, until the window ends or it has
 // taken a count, whichever comes first (a parked one is woken to do so).
 // The watch changes only how a wait passes its time, never what it returns.
-// On a single core nothing is watched and ExpectSoon does nothing.
+// On a single core nothing is watched and ExpectSoon does nothing. Who tells
+// which semaphore to expect, and for how long, is kIdlePolicy's to say.
 //
 // Any thread may call any operation. Close() makes every later call fail as
 // if the semaphore had never been made, and wakes whoever waits.

@@ -3,7 +3,6 @@
 // reference tables, changes nothing in them, and queues one line.
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "datamgr/field_text.h"
 #include "foundation/code_dict.h"
 #include "foundation/gbk.h"
+#include "foundation/idle_policy.h"
 #include "foundation/slist.h"
 #include "protocol/call_log.h"
 #include "protocol/func_no.h"
@@ -30,17 +30,13 @@ namespace {
 
 constexpr int kOrderRefError = 15;
 
-// How long the trade thread watches for a request that a call is building:
-// the call's log line and command line take a few dozen microseconds.
-constexpr auto kRequestWatch = std::chrono::microseconds(100);
-
 // Tells the trade thread, as the call begins, that an order-type request is
 // coming, so that the thread wakes while the call writes its log line and
 // builds the command line, not only once the request is queued. A request
 // that is refused before it is queued costs the thread that watch.
 void ExpectTradeRequest(const CTraderApiImpl& api)
 {
-    api.Queues().ExpectSoon(TQ_TRADE_REQ, kRequestWatch);
+    api.Queues().ExpectSoon(TQ_TRADE_REQ, kIdlePolicy.RequestWindow());
 }
 
 // Removes blanks at both ends of a reference, in the caller's record, and

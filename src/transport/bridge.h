@@ -75,9 +75,9 @@ int TransportGetStatus(int connection);
 // tell a caller that the connection was lost in between. 0 for a connection
 // number out of range.
 uint32_t TransportLossCount(int connection);
-// Whether the connection's last answer came within a quarter of a
-// millisecond of its request (true before the first): the threads that
-// finish an answer may then watch for the next one instead of parking.
+// Whether the connection's last answer was quick (kIdlePolicy.IsQuickAnswer;
+// true before the first): the threads that finish an answer may then watch
+// for the next one instead of parking.
 bool TransportAnswersQuickly(int connection);
 
 // The text of a code (the bridge's own or the transport's) into buffer, at

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "foundation/locks.h"
+#include "foundation/idle_policy.h"
 #include "foundation/text_util.h"
 #include "platform/wait_word.h"
 #include "transport/transport_log.h"
@@ -217,7 +217,7 @@ bool CCmdQueue::Watch(std::chrono::microseconds limit) const
     if (held()) {
         return true;
     }
-    return WatchingHelps() && WatchUntil(std::chrono::steady_clock::now() + limit, held);
+    return kIdlePolicy.Watches() && kIdlePolicy.WatchUntil(std::chrono::steady_clock::now() + limit, held);
 }
 
 }  // namespace ov::transport

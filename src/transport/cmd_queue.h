@@ -49,7 +49,8 @@ public:
     // Watches for an item, without taking the lock or parking, for at most
     // `limit`: true as soon as one is queued, false when the time is up.
     // For a wait whose item is already on its way, where parking would add
-    // the wake-up of a sleeping thread to it.
+    // the wake-up of a sleeping thread to it (the answer watch of
+    // kIdlePolicy). On a single core it only looks once.
     [[nodiscard]] bool Watch(std::chrono::microseconds limit) const;
     [[nodiscard]] const char* Name() const { return m_name; }
 

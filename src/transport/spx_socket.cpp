@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "foundation/gbk.h"
+#include "foundation/idle_policy.h"
 #include "foundation/slist.h"
 #include "foundation/text_util.h"
 #include "transport/host_identity.h"
@@ -17,8 +18,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr size_t kMaxText = 8192;
-// How long a requesting thread watches for its answer before it parks.
-constexpr auto kAnswerWatch = std::chrono::microseconds(250);
 
 std::string Field(CSList& list, int index, size_t maxLength)
 {
@@ -845,7 +844,7 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         // the answer does not also wait for this thread to be woken (tens of
         // microseconds on an idle machine).
         if (m_answersQuick.load(std::memory_order_relaxed)) {
-            (void)m_pAnswerQueue->Watch(kAnswerWatch);
+            (void)m_pAnswerQueue->Watch(kIdlePolicy.AnswerWindow());
         }
         const int r = m_pAnswerQueue->PopOne(nullptr, buf, sizeof buf, &length, exitEvent, &m_hNotLoggedIn,
                                              Remaining(deadline, forever));
@@ -857,7 +856,7 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         }
         if (IsMatchAnswer(buf)) {
             if (sent) {
-                m_answersQuick.store(Clock::now() - sentAt <= kAnswerWatch, std::memory_order_relaxed);
+                m_answersQuick.store(kIdlePolicy.IsQuickAnswer(Clock::now() - sentAt), std::memory_order_relaxed);
             }
             CopyOut(std::string_view(buf, static_cast<size_t>(length)), answer, answerSize);
             return 0;

@@ -73,8 +73,8 @@ public:
     void SetInitKey(const uint8_t key[24]);
     void SetReloginToken(const char* token);
     [[nodiscard]] uint8_t ServerFlag() const { return State() == ConnState::LoggedIn ? m_cServerFlag : 0; }
-    // Whether the last answer came within the exchange's watch (true before
-    // the first).
+    // Whether the last answer was quick (kIdlePolicy.IsQuickAnswer; true
+    // before the first).
     [[nodiscard]] bool AnswersQuickly() const { return m_answersQuick.load(std::memory_order_relaxed); }
 
 private:
@@ -154,9 +154,9 @@ private:
     std::mutex m_threadLock;
     std::string m_LastReq[2];
     std::string m_ZeroReq[2];
-    // The last answer on this connection came within the exchange's watch,
-    // so the next one is watched for too (an answer that comes later is
-    // waited for parked from the start).
+    // The last answer on this connection was quick, so the next one is
+    // watched for too (after a slow one the exchange waits parked from the
+    // start).
     std::atomic<bool> m_answersQuick{true};
     std::string m_szFieldPrefix;
     std::array<uint8_t, 24> m_InitKey{};

@@ -49,9 +49,8 @@ void OVI_SetClientIds_B2C(uint32_t clientId1, uint32_t clientId2);
 
 // The host's adapter address as 12 upper-case hexadecimal digits, or empty.
 const char* OVI_HostMacText();
-// Whether the connection's last answer came within a quarter of a
-// millisecond of its request (true before the first); false for a
-// connection that does not exist.
+// Whether the connection's last answer was quick (kIdlePolicy.IsQuickAnswer;
+// true before the first); false for a connection that does not exist.
 bool OVI_AnswersQuickly(int connection);
 
 }  // namespace ov::transport

@@ -1,7 +1,6 @@
 #include "workers/trade_req_thread.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
 #include <optional>
 #include <string_view>
@@ -10,6 +9,7 @@
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
 #include "foundation/gbk.h"
+#include "foundation/idle_policy.h"
 #include "foundation/slist.h"
 #include "foundation/text_util.h"
 #include "protocol/row_reader.h"
@@ -20,11 +20,6 @@ namespace {
 
 // The transport's code for a connection that is not (or no longer) up.
 constexpr int kConnectionNotUp = -20;
-
-// How long the threads that finish an answer watch for it: a quick
-// connection answers within a quarter of a millisecond of the send, and the
-// steps of this thread before and after it take a few dozen microseconds.
-constexpr auto kFinishWatch = std::chrono::microseconds(400);
 
 // Sets the request aside, whole, before the answer takes its place in the
 // message's text.
@@ -122,8 +117,8 @@ void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& instance, SOVFMsgFie
     // park: otherwise each hand-on would also wait for its thread's core
     // to wake. Nothing watches while no request is out.
     if (transport::TransportAnswersQuickly(connection)) {
-        m_registry.Queues().ExpectSoon(TQ_TRADE_RSP, kFinishWatch);
-        m_registry.Queues().ExpectSoon(TQ_RTN, kFinishWatch);
+        m_registry.Queues().ExpectSoon(TQ_TRADE_RSP, kIdlePolicy.FinishWindow());
+        m_registry.Queues().ExpectSoon(TQ_RTN, kIdlePolicy.FinishWindow());
     }
     const int r = Send(connection, request, msg);
     if (r != 0) {
