@@ -99,6 +99,16 @@ public:
     void StallNextTrade(std::chrono::milliseconds stall) { m_tradeStall.store(stall.count()); }
     void StallNextRow(std::chrono::milliseconds stall) { m_rowStall.store(stall.count()); }
     [[nodiscard]] bool Stalling() const { return m_stalling.load(); }
+    // Makes the next stall last until LetGo as well.
+    void Hold()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_held = true;
+    }
+    void LetGo()
+    {
+        Change([&] { m_held = false; });
+    }
 
     std::mutex m_mutex;
     int m_connected = 0;
@@ -110,14 +120,22 @@ public:
     int m_lastRows = 0;
 
 private:
+    // The stall lasts its time, and past it while the test holds it (five
+    // minutes at most). Its beginning wakes the waiters, and Stalling()
+    // stays true until it ends, so a test that looks late still sees it.
     void Stall(std::atomic<long>& ms)
     {
         const long stall = ms.exchange(0);
-        if (stall > 0) {
-            m_stalling.store(true);
-            std::this_thread::sleep_for(std::chrono::milliseconds(stall));
-            m_stalling.store(false);
+        if (stall <= 0) {
+            return;
         }
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(stall);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_stalling.store(true);
+        m_changed.notify_all();
+        m_changed.wait_until(lock, until, [] { return false; });
+        m_changed.wait_for(lock, 300s, [&] { return !m_held; });
+        m_stalling.store(false);
     }
 
     template <typename F>
@@ -132,6 +150,7 @@ private:
     std::atomic<long> m_tradeStall{0};
     std::atomic<long> m_rowStall{0};
     std::atomic<bool> m_stalling{false};
+    bool m_held = false;
 };
 
 // Each trade number once, and in the order the exchange made them (its
@@ -185,6 +204,7 @@ protected:
 
     void TearDown() override
     {
+        m_spi.LetGo();  // a test that stopped early leaves no callback held
         if (m_api != nullptr) {
             m_api->Release();
         }
@@ -238,6 +258,9 @@ TEST_F(Burst, FillsAtFullSpeedWhileTheApplicationStallsAreEachHeardOnceInOrder)
     LogIn("10001");
     PlaceRestingOrder(static_cast<int>(kBurstFills));
     m_spi.StallNextTrade(kStall);
+    // Until the figure has been taken below, however long the burst takes
+    // to be sent.
+    m_spi.Hold();
     const size_t before = ResidentBytes();
     ASSERT_EQ(s_gateway->Fills(ovload::CGatewayProcess::kFillLastOrder, m_user, kBurstFills), kBurstFills);
 
@@ -248,6 +271,7 @@ TEST_F(Burst, FillsAtFullSpeedWhileTheApplicationStallsAreEachHeardOnceInOrder)
     std::this_thread::sleep_for(kStall - 1s);
     const size_t held = ResidentBytes() - std::min(before, ResidentBytes());
     RecordProperty("bytes_held_during_stall", std::to_string(held));
+    m_spi.LetGo();
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     // (The sanitizers keep freed memory back, so the figure means something
     // only without them.)

@@ -70,71 +70,87 @@ COVReqCnd6074Field Req6074(int number, const char* text, const char* exchange)
 // conditional status pairs field 22 with field 10 (3 and 2 give 5).
 const Set k6077Codes = {{6, "SQ"}, {9, "a"}, {10, "2"}, {11, "0"}, {12, "1"}, {22, "3"}, {26, "K"}, {41, "M"}};
 
-// The record of such an answer, as the trade answers fill it.
-void Expect6077Answer(const COVCnd6077OrderField& r)
+// The record of an order of the 6077 kind. A query row (6078) carries the
+// order from field 3, a trade answer one field further right, behind its
+// "Y": `shift` is 0 for the one and 1 for the other. The status pairs field
+// 21 + shift with field 10, which does not move (3 and 2 give 5). Only query
+// answers fill Code4 and Price2.
+struct S6077Form {
+    int shift;
+    char hedgeFlag;
+    char code4;
+    double price2;
+};
+const S6077Form k6077TradeAnswer = {1, '1', '\0', 0.0};
+const S6077Form k6078Row = {0, '2', '0', D(27)};
+
+void Expect6077Order(const COVCnd6077OrderField& r, const S6077Form& form)
 {
+    const int s = form.shift;
     EXPECT_STREQ(r.BrokerID, "9999");
     EXPECT_STREQ(r.InvestorID, "10001");
-    EXPECT_EQ(r.CndOrderNo, I(4));
-    EXPECT_EQ(r.Text1, V(5));
+    EXPECT_EQ(r.CndOrderNo, I(3 + s));
+    EXPECT_EQ(r.Text1, V(4 + s));
     EXPECT_STREQ(r.ExchangeID, "SHFE");
-    EXPECT_EQ(r.InstrumentID, V(8));
+    EXPECT_EQ(r.InstrumentID, V(7 + s));
     EXPECT_EQ(r.OrderStatus, '3');
     EXPECT_EQ(r.OffsetFlag, '3');
-    EXPECT_EQ(r.HedgeFlag, '1');
+    EXPECT_EQ(r.HedgeFlag, form.hedgeFlag);
     EXPECT_EQ(r.Direction, '1');
-    EXPECT_DOUBLE_EQ(r.Price1, D(13));
-    EXPECT_EQ(r.Volume, I(14));
-    EXPECT_EQ(r.Text2, V(15));
-    EXPECT_EQ(r.Text3, V(17));
-    EXPECT_EQ(r.Text4, V(18));
-    EXPECT_EQ(r.Text5, V(19));
-    EXPECT_EQ(r.Code1, '5');
-    EXPECT_EQ(r.Text6, V(23));
+    EXPECT_DOUBLE_EQ(r.Price1, D(12 + s));
+    EXPECT_EQ(r.Volume, I(13 + s));
+    EXPECT_EQ(r.Text2, V(14 + s));
+    EXPECT_EQ(r.Text3, V(16 + s));
+    EXPECT_EQ(r.Text4, V(17 + s));
+    EXPECT_EQ(r.Text5, V(18 + s));
+    EXPECT_EQ(r.Code1, '5') << "the status pairs field " << 21 + s << " with field 10";
+    EXPECT_EQ(r.Text6, V(22 + s));
     EXPECT_EQ(r.Code2, 'K');
-    EXPECT_EQ(r.Number1, I(40));
+    EXPECT_EQ(r.Number1, I(39 + s));
     EXPECT_EQ(r.Code3, 'M');
-    EXPECT_EQ(r.Text7, V(42));
-    EXPECT_EQ(r.Text8, V(43));
-    EXPECT_EQ(r.Text9, V(44));
-    EXPECT_EQ(r.Code4, '\0') << "query answers only";
-    EXPECT_EQ(r.Price2, 0.0);
+    EXPECT_EQ(r.Text7, V(41 + s));
+    EXPECT_EQ(r.Text8, V(42 + s));
+    EXPECT_EQ(r.Text9, V(43 + s));
+    EXPECT_EQ(r.Code4, form.code4) << "query answers only";
+    EXPECT_DOUBLE_EQ(r.Price2, form.price2);
 }
 
 // A trade answer of an order of the 6073 kind.
 const Set k6073Codes = {{13, "C"}, {19, "D"}, {22, "ZJ"}, {26, "0"}, {27, "1"}, {28, "2"}, {31, "E"}, {33, "F"}};
 
-void Expect6073Answer(const COVCnd6073OrderField& r)
+// The record of an order of the 6073 kind: a query row (6074) carries it
+// from field 3, a trade answer from field 4 (`shift` 0 and 1).
+void Expect6073Order(const COVCnd6073OrderField& r, int s)
 {
     EXPECT_STREQ(r.BrokerID, "9999");
-    EXPECT_EQ(r.InvestorID, V(6));
-    EXPECT_EQ(r.CndOrderNo, I(4));
-    EXPECT_EQ(r.Text1, V(5));
-    EXPECT_EQ(r.InstrumentID, V(7));
-    EXPECT_EQ(r.Text2, V(8));
-    EXPECT_DOUBLE_EQ(r.Price1, D(9));
-    EXPECT_DOUBLE_EQ(r.Price2, D(10));
+    EXPECT_EQ(r.InvestorID, V(5 + s));
+    EXPECT_EQ(r.CndOrderNo, I(3 + s));
+    EXPECT_EQ(r.Text1, V(4 + s));
+    EXPECT_EQ(r.InstrumentID, V(6 + s));
+    EXPECT_EQ(r.Text2, V(7 + s));
+    EXPECT_DOUBLE_EQ(r.Price1, D(8 + s));
+    EXPECT_DOUBLE_EQ(r.Price2, D(9 + s));
     EXPECT_EQ(r.Code1, 'C');
-    EXPECT_DOUBLE_EQ(r.Price3, D(14));
-    EXPECT_DOUBLE_EQ(r.Price4, D(15));
-    EXPECT_EQ(r.Text3, V(16));
-    EXPECT_EQ(r.Text4, V(17));
-    EXPECT_EQ(r.Text5, V(18));
+    EXPECT_DOUBLE_EQ(r.Price3, D(13 + s));
+    EXPECT_DOUBLE_EQ(r.Price4, D(14 + s));
+    EXPECT_EQ(r.Text3, V(15 + s));
+    EXPECT_EQ(r.Text4, V(16 + s));
+    EXPECT_EQ(r.Text5, V(17 + s));
     EXPECT_EQ(r.Code2, 'D');
-    EXPECT_EQ(r.Number1, I(20));
-    EXPECT_STREQ(r.ExchangeID, "CFFEX");
-    EXPECT_EQ(r.Text6, V(24));
-    EXPECT_EQ(r.Text7, V(25));
+    EXPECT_EQ(r.Number1, I(19 + s));
+    EXPECT_STREQ(r.ExchangeID, "CFFEX") << "from field " << 21 + s;
+    EXPECT_EQ(r.Text6, V(23 + s));
+    EXPECT_EQ(r.Text7, V(24 + s));
     EXPECT_EQ(r.OffsetFlag, '1');
     EXPECT_EQ(r.HedgeFlag, '2');
     EXPECT_EQ(r.Direction, '0');
-    EXPECT_DOUBLE_EQ(r.Price5, D(30));
-    EXPECT_EQ(r.Volume, I(29));
+    EXPECT_DOUBLE_EQ(r.Price5, D(29 + s));
+    EXPECT_EQ(r.Volume, I(28 + s));
     EXPECT_EQ(r.Code3, 'E');
-    EXPECT_EQ(r.Text8, V(23));
+    EXPECT_EQ(r.Text8, V(22 + s));
     EXPECT_EQ(r.Code4, 'F');
-    EXPECT_DOUBLE_EQ(r.Price6, D(35));
-    EXPECT_DOUBLE_EQ(r.Price7, D(36));
+    EXPECT_DOUBLE_EQ(r.Price6, D(34 + s));
+    EXPECT_DOUBLE_EQ(r.Price7, D(35 + s));
 }
 
 void ExpectKey(const SCall& call, int number)
@@ -173,7 +189,7 @@ protected:
              ovsim::SReply{Single(44, k6077Codes), {}, {}}, "OnRspCnd6077",
              [](const SCall& c) {
                  EXPECT_TRUE(c.last);
-                 Expect6077Answer(c.As<COVCnd6077OrderField>());
+                 Expect6077Order(c.As<COVCnd6077OrderField>(), k6077TradeAnswer);
              }},
             {"ReqCnd6077 at its limit price", 102,
              [this] {
@@ -189,7 +205,7 @@ protected:
              },
              6079, true, orderLine({"999999", "10.500000", "", "", "", "", "", "44", "9", "V", "09:00:00", "15:00:00"}),
              ovsim::SReply{Single(44, k6077Codes), {}, {}}, "OnRspCnd6079",
-             [](const SCall& c) { Expect6077Answer(c.As<COVCnd6077OrderField>()); }},
+             [](const SCall& c) { Expect6077Order(c.As<COVCnd6077OrderField>(), k6077TradeAnswer); }},
             {"ReqCnd6080 is answered at OnRspCnd6080, callback slot 4", 104,
              [this] {
                  auto r = Key(56);
@@ -203,7 +219,7 @@ protected:
                  return m_cndApi->ReqCnd6081(&r, 105);
              },
              6081, true, with({"57", "F"}), ovsim::SReply{Single(44, k6077Codes), {}, {}}, "OnRspCnd6081",
-             [](const SCall& c) { Expect6077Answer(c.As<COVCnd6077OrderField>()); }},
+             [](const SCall& c) { Expect6077Order(c.As<COVCnd6077OrderField>(), k6077TradeAnswer); }},
             {"ReqCnd6083", 106,
              [this] {
                  auto r = KeyFlag(58, 'G');
@@ -235,7 +251,7 @@ protected:
              ovsim::SReply{Single(36, k6073Codes), {}, {}}, "OnRspCnd6073",
              [](const SCall& c) {
                  EXPECT_TRUE(c.last);
-                 Expect6073Answer(c.As<COVCnd6073OrderField>());
+                 Expect6073Order(c.As<COVCnd6073OrderField>(), 1);
              }},
             {"ReqCnd6075", 108,
              [this] {
@@ -255,7 +271,7 @@ protected:
              },
              6075, true, with({"62", "5.500000", "6.500000", "D", "7.500000", "E", "F", "63", "8.500000"}),
              ovsim::SReply{Single(36, k6073Codes), {}, {}}, "OnRspCnd6075",
-             [](const SCall& c) { Expect6073Answer(c.As<COVCnd6073OrderField>()); }},
+             [](const SCall& c) { Expect6073Order(c.As<COVCnd6073OrderField>(), 1); }},
             {"ReqCnd6076", 109,
              [this] {
                  auto r = Req6074(64, "T1-6076", "SHFE");
@@ -297,33 +313,7 @@ TEST_F(CndRoad, TheQueriesAreAnsweredRowByRow)
     EXPECT_EQ(rows[0].name, "OnRspCnd6078");
     EXPECT_FALSE(rows[0].last);
     EXPECT_TRUE(rows[1].last);
-    const auto r = rows[0].As<COVCnd6077OrderField>();
-    EXPECT_STREQ(r.BrokerID, "9999");
-    EXPECT_STREQ(r.InvestorID, "10001");
-    EXPECT_EQ(r.CndOrderNo, I(3));
-    EXPECT_EQ(r.Text1, V(4));
-    EXPECT_STREQ(r.ExchangeID, "SHFE");
-    EXPECT_EQ(r.InstrumentID, V(7));
-    EXPECT_EQ(r.OrderStatus, '3');
-    EXPECT_EQ(r.OffsetFlag, '3');
-    EXPECT_EQ(r.HedgeFlag, '2');
-    EXPECT_EQ(r.Direction, '1');
-    EXPECT_DOUBLE_EQ(r.Price1, D(12));
-    EXPECT_EQ(r.Volume, I(13));
-    EXPECT_EQ(r.Text2, V(14));
-    EXPECT_EQ(r.Text3, V(16));
-    EXPECT_EQ(r.Text4, V(17));
-    EXPECT_EQ(r.Text5, V(18));
-    EXPECT_EQ(r.Code1, '5') << "the status pairs field 21 with field 10";
-    EXPECT_EQ(r.Text6, V(22));
-    EXPECT_EQ(r.Code2, 'K');
-    EXPECT_EQ(r.Number1, I(39));
-    EXPECT_EQ(r.Code3, 'M');
-    EXPECT_EQ(r.Text7, V(41));
-    EXPECT_EQ(r.Text8, V(42));
-    EXPECT_EQ(r.Text9, V(43));
-    EXPECT_EQ(r.Code4, '0');
-    EXPECT_DOUBLE_EQ(r.Price2, D(27));
+    Expect6077Order(rows[0].As<COVCnd6077OrderField>(), k6078Row);
     const auto second = rows[1].As<COVCnd6077OrderField>();
     EXPECT_EQ(second.OrderStatus, 'b') << "an empty status";
     EXPECT_EQ(second.Code4, '1');
@@ -342,36 +332,7 @@ TEST_F(CndRoad, TheQueriesAreAnsweredRowByRow)
     ASSERT_EQ(orders.size(), 1u);
     EXPECT_EQ(orders[0].name, "OnRspCnd6074");
     EXPECT_TRUE(orders[0].last);
-    const auto o = orders[0].As<COVCnd6073OrderField>();
-    EXPECT_STREQ(o.BrokerID, "9999");
-    EXPECT_EQ(o.InvestorID, V(5));
-    EXPECT_EQ(o.CndOrderNo, I(3));
-    EXPECT_EQ(o.Text1, V(4));
-    EXPECT_EQ(o.InstrumentID, V(6));
-    EXPECT_EQ(o.Text2, V(7));
-    EXPECT_DOUBLE_EQ(o.Price1, D(8));
-    EXPECT_DOUBLE_EQ(o.Price2, D(9));
-    EXPECT_EQ(o.Code1, 'C');
-    EXPECT_DOUBLE_EQ(o.Price3, D(13));
-    EXPECT_DOUBLE_EQ(o.Price4, D(14));
-    EXPECT_EQ(o.Text3, V(15));
-    EXPECT_EQ(o.Text4, V(16));
-    EXPECT_EQ(o.Text5, V(17));
-    EXPECT_EQ(o.Code2, 'D');
-    EXPECT_EQ(o.Number1, I(19));
-    EXPECT_STREQ(o.ExchangeID, "CFFEX") << "from field 21";
-    EXPECT_EQ(o.Text6, V(23));
-    EXPECT_EQ(o.Text7, V(24));
-    EXPECT_EQ(o.OffsetFlag, '1');
-    EXPECT_EQ(o.HedgeFlag, '2');
-    EXPECT_EQ(o.Direction, '0');
-    EXPECT_DOUBLE_EQ(o.Price5, D(29));
-    EXPECT_EQ(o.Volume, I(28));
-    EXPECT_EQ(o.Code3, 'E');
-    EXPECT_EQ(o.Text8, V(22));
-    EXPECT_EQ(o.Code4, 'F');
-    EXPECT_DOUBLE_EQ(o.Price6, D(34));
-    EXPECT_DOUBLE_EQ(o.Price7, D(35));
+    Expect6073Order(orders[0].As<COVCnd6073OrderField>(), 0);
 }
 
 TEST_F(CndRoad, ErrorsAndEmptyAnswersReachTheCallbackWithoutARecord)
@@ -440,7 +401,7 @@ TEST_F(CndRoad, AnOrderIsSentASecondTimeWhenTheGatewayAsksAndTheSecondAnswerIsDe
     const auto calls = m_calls.Wait(501, 1);
     ASSERT_EQ(calls.size(), 1u);
     ASSERT_TRUE(calls[0].hasRecord);
-    Expect6077Answer(calls[0].As<COVCnd6077OrderField>());
+    Expect6077Order(calls[0].As<COVCnd6077OrderField>(), k6077TradeAnswer);
 
     std::vector<ovsim::SEvent> sent;
     for (const auto& l : m_sim.Lines()) {

@@ -95,7 +95,7 @@ TEST_F(QueryBank, ContractBanksAndRegisteredAccounts)
     const auto accountCalls = Run(accounts, [&] { return Api().ReqQryAccountregister(&ar, accounts); });
     ExpectLine(accounts, "6042|9999|*|10001|*|");
     ASSERT_EQ(accountCalls.size(), 2u);
-    EXPECT_EQ(accountCalls[0].callback, "OnRspQryAccountregister");
+    EXPECT_EQ(accountCalls[0].name, "OnRspQryAccountregister");
     const auto a = accountCalls[0].As<CQarelFtdcAccountregisterField>();
     EXPECT_STREQ(a.TradeDay, kTradingDay);
     EXPECT_STREQ(a.BankID, "4");

@@ -48,7 +48,11 @@ protected:
         }
         ov::CTraderLog::SetSink(&KeepLine);
     }
-    void TearDown() override { ov::CTraderLog::SetSink(nullptr); }
+    void TearDown() override
+    {
+        ov::CTraderLog::SetSink(nullptr);
+        QueryWorld::TearDown();
+    }
 };
 
 TEST_F(QueryLog, EachRequestAndEachRowLeavesItsLine)

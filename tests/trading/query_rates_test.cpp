@@ -112,7 +112,7 @@ TEST_F(QueryRates, AMarginRateQueryBeforeTheLoginIsRefusedAtOnce)
     const auto calls = spi.CallsOf(42);
     api->Release();
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].callback, "OnRspQryInstrumentMarginRate");
+    EXPECT_EQ(calls[0].name, "OnRspQryInstrumentMarginRate");
     EXPECT_FALSE(calls[0].hasRecord);
     EXPECT_EQ(calls[0].errorId, 7);
     EXPECT_EQ(calls[0].errorMsg, "The investor does not have logined yet!");
@@ -163,7 +163,7 @@ TEST_F(QueryRates, OptionCommissionRowsAddTheStrikeRatios)
     const auto calls = Run(id, [&] { return Api().ReqQryOptionInstrCommRate(&q, id); });
     ExpectLine(id, "6129|9999|*|10001|*|20260105|SQ|0001|au2606|1|1|");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].callback, "OnRspQryOptionInstrCommRate");
+    EXPECT_EQ(calls[0].name, "OnRspQryOptionInstrCommRate");
     const auto r = calls[0].As<CQarelFtdcOptionInstrCommRateField>();
     ExpectCommission(r);
     EXPECT_EQ(r.StrikeRatioByAmount, 22);

@@ -10,10 +10,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,14 +47,15 @@ inline constexpr auto kGenerous = 20s;
 // One answer callback as the application saw it.
 struct SCall {
     std::string name;
-    bool hasRecord = false;
-    std::vector<char> record;
-    int errorId = 0;
     int requestId = 0;
     bool last = false;
+    int errorId = 0;
+    std::string errorMsg;
+    bool hasRecord = false;
+    std::string record;  // the record's bytes, when there was one
 
     template <class T>
-    T As() const
+    [[nodiscard]] T As() const
     {
         T r{};
         EXPECT_EQ(record.size(), sizeof(T)) << name;
@@ -61,85 +64,63 @@ struct SCall {
     }
 };
 
+// Records every query answer, in the order the callbacks came, with the
+// connections, logins and order reports it was told of.
 class CQueryRecorder final : public CQarelFtdcTraderSpi {
 public:
-    void OnFrontConnected() override { Bump(m_connected); }
+    void OnFrontConnected() override
+    {
+        Note([&] { ++connected; });
+    }
     void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_loginError = info != nullptr ? info->ErrorID : -999;
-        ++m_logins;
-        m_changed.notify_all();
+        Note([&] {
+            loginError = info != nullptr ? info->ErrorID : -999;
+            ++logins;
+        });
+    }
+    void OnRtnOrder(CQarelFtdcOrderField*) override
+    {
+        Note([&] { ++orderReports; });
     }
 
-    void OnRspQryInvestorPosition(CQarelFtdcInvestorPositionField* p, CQarelFtdcRspInfoField* i, int id,
-                                  bool last) override
-    {
-        Add("OnRspQryInvestorPosition", p, i, id, last);
+#define OV_RECORD_ANSWER(callback, Record)                                          \
+    void callback(Record* p, CQarelFtdcRspInfoField* i, int id, bool last) override \
+    {                                                                               \
+        Keep(#callback, p, i, id, last);                                            \
     }
-    void OnRspQryTradingAccount(CQarelFtdcTradingAccountField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryTradingAccount", p, i, id, last);
-    }
-    void OnRspQryInvestor(CQarelFtdcInvestorField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryInvestor", p, i, id, last);
-    }
-    void OnRspQryTradingCode(CQarelFtdcTradingCodeField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryTradingCode", p, i, id, last);
-    }
-    void OnRspQryExchange(CQarelFtdcExchangeField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryExchange", p, i, id, last);
-    }
-    void OnRspQryProduct(CQarelFtdcProductField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryProduct", p, i, id, last);
-    }
-    void OnRspQryInstrument(CQarelFtdcInstrumentField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryInstrument", p, i, id, last);
-    }
-    void OnRspQryDepthMarketData(CQarelFtdcDepthMarketDataField* p, CQarelFtdcRspInfoField* i, int id,
-                                 bool last) override
-    {
-        Add("OnRspQryDepthMarketData", p, i, id, last);
-    }
-    void OnRspQryInvestorPositionDetail(CQarelFtdcInvestorPositionDetailField* p, CQarelFtdcRspInfoField* i, int id,
-                                        bool last) override
-    {
-        Add("OnRspQryInvestorPositionDetail", p, i, id, last);
-    }
-    void OnRspQrySettlementInfoConfirm(CQarelFtdcSettlementInfoConfirmField* p, CQarelFtdcRspInfoField* i, int id,
-                                       bool last) override
-    {
-        Add("OnRspQrySettlementInfoConfirm", p, i, id, last);
-    }
-    void OnRspQryInvestorPositionCombineDetail(CQarelFtdcInvestorPositionCombineDetailField* p,
-                                               CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryInvestorPositionCombineDetail", p, i, id, last);
-    }
-    void OnRspQryCFMMCTradingAccountKey(CQarelFtdcCFMMCTradingAccountKeyField* p, CQarelFtdcRspInfoField* i, int id,
-                                        bool last) override
-    {
-        Add("OnRspQryCFMMCTradingAccountKey", p, i, id, last);
-    }
-    void OnRspQryEWarrantOffset(CQarelFtdcEWarrantOffsetField* p, CQarelFtdcRspInfoField* i, int id, bool last) override
-    {
-        Add("OnRspQryEWarrantOffset", p, i, id, last);
-    }
-    void OnRspQryBrokerTradingParams(CQarelFtdcBrokerTradingParamsField* p, CQarelFtdcRspInfoField* i, int id,
-                                     bool last) override
-    {
-        Add("OnRspQryBrokerTradingParams", p, i, id, last);
-    }
-    void OnRspQryBrokerTradingAlgos(CQarelFtdcBrokerTradingAlgosField* p, CQarelFtdcRspInfoField* i, int id,
-                                    bool last) override
-    {
-        Add("OnRspQryBrokerTradingAlgos", p, i, id, last);
-    }
+    OV_RECORD_ANSWER(OnRspQryOrder, CQarelFtdcOrderField)
+    OV_RECORD_ANSWER(OnRspQryTrade, CQarelFtdcTradeField)
+    OV_RECORD_ANSWER(OnRspQryInvestorPosition, CQarelFtdcInvestorPositionField)
+    OV_RECORD_ANSWER(OnRspQryTradingAccount, CQarelFtdcTradingAccountField)
+    OV_RECORD_ANSWER(OnRspQryInvestor, CQarelFtdcInvestorField)
+    OV_RECORD_ANSWER(OnRspQryTradingCode, CQarelFtdcTradingCodeField)
+    OV_RECORD_ANSWER(OnRspQryExchange, CQarelFtdcExchangeField)
+    OV_RECORD_ANSWER(OnRspQryProduct, CQarelFtdcProductField)
+    OV_RECORD_ANSWER(OnRspQryInstrument, CQarelFtdcInstrumentField)
+    OV_RECORD_ANSWER(OnRspQryDepthMarketData, CQarelFtdcDepthMarketDataField)
+    OV_RECORD_ANSWER(OnRspQryInvestorPositionDetail, CQarelFtdcInvestorPositionDetailField)
+    OV_RECORD_ANSWER(OnRspQrySettlementInfoConfirm, CQarelFtdcSettlementInfoConfirmField)
+    OV_RECORD_ANSWER(OnRspQryInvestorPositionCombineDetail, CQarelFtdcInvestorPositionCombineDetailField)
+    OV_RECORD_ANSWER(OnRspQryCFMMCTradingAccountKey, CQarelFtdcCFMMCTradingAccountKeyField)
+    OV_RECORD_ANSWER(OnRspQryEWarrantOffset, CQarelFtdcEWarrantOffsetField)
+    OV_RECORD_ANSWER(OnRspQryBrokerTradingParams, CQarelFtdcBrokerTradingParamsField)
+    OV_RECORD_ANSWER(OnRspQryBrokerTradingAlgos, CQarelFtdcBrokerTradingAlgosField)
+    OV_RECORD_ANSWER(OnRspQryInstrumentMarginRate, CQarelFtdcInstrumentMarginRateField)
+    OV_RECORD_ANSWER(OnRspQryInstrumentCommissionRate, CQarelFtdcInstrumentCommissionRateField)
+    OV_RECORD_ANSWER(OnRspQryExchangeMarginRate, CQarelFtdcExchangeMarginRateField)
+    OV_RECORD_ANSWER(OnRspQryOptionInstrCommRate, CQarelFtdcOptionInstrCommRateField)
+    OV_RECORD_ANSWER(OnRspQueryMaxOrderVolume, CQarelFtdcQueryMaxOrderVolumeField)
+    OV_RECORD_ANSWER(OnRspQryExecOrder, CQarelFtdcExecOrderField)
+    OV_RECORD_ANSWER(OnRspQryQuote, CQarelFtdcQuoteField)
+    OV_RECORD_ANSWER(OnRspQryTransferSerial, CQarelFtdcTransferSerialField)
+    OV_RECORD_ANSWER(OnRspQryAccountregister, CQarelFtdcAccountregisterField)
+    OV_RECORD_ANSWER(OnRspQryContractBank, CQarelFtdcContractBankField)
+    OV_RECORD_ANSWER(OnRspQueryBankAccountMoneyByFuture, CQarelFtdcReqQueryAccountField)
+    OV_RECORD_ANSWER(OnRspQrySettlementInfo, CQarelFtdcSettlementInfoField)
+    OV_RECORD_ANSWER(OnRspQryTradingNotice, CQarelFtdcTradingNoticeField)
+    OV_RECORD_ANSWER(OnRspQryNotice, CQarelFtdcNoticeField)
+#undef OV_RECORD_ANSWER
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = kGenerous)
@@ -148,21 +129,66 @@ public:
         return m_changed.wait_for(lock, limit, [&] { return pred(); });
     }
 
+    // The callbacks of one request ID, in the order they came.
+    std::vector<SCall> CallsOf(int requestId)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return CallsOfLocked(requestId);
+    }
+    // Whether a callback of the request ID carried the last flag; for the
+    // predicate of WaitFor, which holds the lock.
+    bool HasLast(int requestId)
+    {
+        for (const auto& c : m_calls) {
+            if (c.requestId == requestId && c.last) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     // The calls of a request ID once one of them carries the last flag (all
     // there are after the limit); a short pause then lets a call that comes
     // wrongly after the last one show.
     std::vector<SCall> Answers(int requestId)
     {
-        WaitFor([&] {
-            for (const auto& c : m_calls) {
-                if (c.requestId == requestId && c.last) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        WaitFor([&] { return HasLast(requestId); });
         std::this_thread::sleep_for(20ms);
+        return CallsOf(requestId);
+    }
+
+    // Read them under the lock, or in a WaitFor predicate.
+    std::mutex m_mutex;
+    int connected = 0;
+    int logins = 0;
+    int orderReports = 0;
+    int loginError = -1;
+
+private:
+    template <class F>
+    void Note(F&& f)
+    {
         std::lock_guard<std::mutex> lock(m_mutex);
+        f();
+        m_changed.notify_all();
+    }
+    template <class Record>
+    void Keep(const char* name, const Record* p, const CQarelFtdcRspInfoField* info, int id, bool last)
+    {
+        SCall c;
+        c.name = name;
+        c.requestId = id;
+        c.last = last;
+        c.errorId = info != nullptr ? info->ErrorID : -999;
+        c.errorMsg = info != nullptr ? info->ErrorMsg : "";
+        c.hasRecord = p != nullptr;
+        if (p != nullptr) {
+            c.record.assign(reinterpret_cast<const char*>(p), sizeof(Record));
+        }
+        Note([&] { m_calls.push_back(std::move(c)); });
+    }
+    std::vector<SCall> CallsOfLocked(int requestId) const
+    {
         std::vector<SCall> out;
         for (const auto& c : m_calls) {
             if (c.requestId == requestId) {
@@ -172,36 +198,7 @@ public:
         return out;
     }
 
-    std::mutex m_mutex;
     std::condition_variable m_changed;
-    int m_connected = 0;
-    int m_logins = 0;
-    int m_loginError = -1;
-
-private:
-    template <class T>
-    void Add(const char* name, const T* record, const CQarelFtdcRspInfoField* info, int id, bool last)
-    {
-        SCall call;
-        call.name = name;
-        if (record != nullptr) {
-            call.hasRecord = true;
-            call.record.assign(reinterpret_cast<const char*>(record), reinterpret_cast<const char*>(record + 1));
-        }
-        call.errorId = info != nullptr ? info->ErrorID : -999;
-        call.requestId = id;
-        call.last = last;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(call));
-        m_changed.notify_all();
-    }
-    void Bump(int& counter)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++counter;
-        m_changed.notify_all();
-    }
-
     std::vector<SCall> m_calls;
 };
 
@@ -338,6 +335,11 @@ struct SCase {
 
 // ------------------------------------------------------------------ fixture
 
+// A logged-in instance against the simulated exchange on loopback, made
+// afresh for each test. A test scripts the gateway by function
+// (m_sim.ScriptOnce) and checks each answer as a table of cases (Run with
+// the cases), or, once AnswerByRequestId has been called, by request ID
+// (Script), and reads each answer behind a fence (Run with one request).
 class QueryRoad : public ::testing::Test {
 protected:
     static constexpr const char* kBroker = "9999";
@@ -346,6 +348,12 @@ protected:
     // The login's product text as the transport writes it on the wire.
     static constexpr const char* kProduct = "other#demo";
 
+    // tradingDay: the exchange's (empty: today's date); resume: the private
+    // and public topics' resume mode.
+    explicit QueryRoad(std::string tradingDay = {}, int resume = 2)
+        : m_tradingDay(std::move(tradingDay)), m_resume(resume)
+    {}
+
     static void SetUpTestSuite() { WriteSettingsFile(); }
 
     void SetUp() override
@@ -353,7 +361,9 @@ protected:
         m_dir = fs::path(::testing::TempDir()) / ("ov_query_road_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
+        ovsim::SSimExchangeSettings settings;
+        settings.tradingDay = m_tradingDay;
+        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, settings);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
         m_api = Start(m_spi);
@@ -381,10 +391,10 @@ protected:
         }
         api->RegisterSpi(&spi);
         api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(2);
-        api->SubscribePublicTopic(2);
+        api->SubscribePrivateTopic(m_resume);
+        api->SubscribePublicTopic(m_resume);
         api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.connected > 0; })) << "front connected";
         return api;
     }
 
@@ -394,7 +404,7 @@ protected:
         int before = 0;
         {
             std::lock_guard<std::mutex> lock(spi.m_mutex);
-            before = spi.m_logins;
+            before = spi.logins;
         }
         CQarelFtdcReqUserLoginField req{};
         Put(req.BrokerID, kBroker);
@@ -403,18 +413,31 @@ protected:
         if (api->ReqUserLogin(&req, 1) != 0) {
             return -1001;
         }
-        if (!spi.WaitFor([&] { return spi.m_logins > before; })) {
+        if (!spi.WaitFor([&] { return spi.logins > before; })) {
             return -1000;
         }
         std::lock_guard<std::mutex> lock(spi.m_mutex);
-        return spi.m_loginError;
+        return spi.loginError;
     }
+
+    CQarelFtdcTraderApi& Api() { return *m_api; }
+    CQueryRecorder& Spi() { return m_spi; }
+    ovsim::CSimExchange& Exchange() { return *m_exchange; }
+    [[nodiscard]] std::string FlowPath() const { return m_dir.string() + "/"; }
+    [[nodiscard]] std::string Front() const { return m_front; }
+    [[nodiscard]] std::string Day() const { return m_exchange->TradingDay(); }
 
     // The request line of a function with this request ID, once it arrived.
     std::optional<ovsim::SEvent> LineOf(int function, int requestId)
     {
         const std::string id = std::to_string(requestId);
         return m_sim.WaitForLine([&](const ovsim::SEvent& e) { return e.function == function && e.Field(2) == id; });
+    }
+    // The line of any function with this request ID.
+    std::optional<ovsim::SEvent> LineOf(int requestId)
+    {
+        const std::string id = std::to_string(requestId);
+        return m_sim.WaitForLine([&](const ovsim::SEvent& e) { return e.Field(2) == id && e.function != 0; });
     }
 
     // Each case with a request ID of its own, from firstId + 1 on.
@@ -434,7 +457,6 @@ protected:
             c.check(m_spi.Answers(id));
         }
     }
-    [[nodiscard]] std::string Day() const { return m_exchange->TradingDay(); }
 
     // The instrument record that the library holds for `id`.
     CQarelFtdcInstrumentField Instrument(const char* id, int requestId)
@@ -448,6 +470,54 @@ protected:
                                                     : CQarelFtdcInstrumentField{};
     }
 
+    // ---- answers by request ID
+    //
+    // From here on the query functions answer by request ID, so that the
+    // library's own queries after the login (request ID 0) never take a
+    // test's rows; a request ID without a script gets "Y|0|".
+    void AnswerByRequestId()
+    {
+        for (int function :
+             {6013, 6041, 6042, 6043, 6044, 6068, 6072, 6090, 6091, 6108, 6128, 6129, 6130, 6145, 6166, 6257}) {
+            m_sim.Handle(function, [this](const ovsim::SEvent& line) { return ReplyTo(line); });
+        }
+    }
+
+    // The answer of the lines of one request ID.
+    void Script(int requestId, ovsim::SReply reply)
+    {
+        std::lock_guard<std::mutex> lock(m_scriptMutex);
+        m_replies[requestId] = std::move(reply);
+    }
+
+    // As Script; the gateway then closes the connection in place of
+    // answering the `frames`-th line that follows the query's own (its
+    // record fetches).
+    void ScriptCut(int requestId, ovsim::SReply reply, size_t frames)
+    {
+        std::lock_guard<std::mutex> lock(m_scriptMutex);
+        m_replies[requestId] = std::move(reply);
+        m_cuts[requestId] = frames;
+    }
+
+    // A fresh request ID for each query of the test.
+    int NextId() { return ++m_lastId; }
+
+    // Sends a query (send returns the request's result), then a fence query
+    // on the same connection; the callbacks of the query once the fence has
+    // been answered. One thread answers the queries, in order, so by then
+    // every callback of the query has been made, one too many included.
+    std::vector<SCall> Run(int requestId, const std::function<int()>& send)
+    {
+        EXPECT_EQ(send(), 0) << "request " << requestId << " queued";
+        const int fence = NextId();
+        CQarelFtdcQryNoticeField notice{};
+        Put(notice.BrokerID, kBroker);
+        EXPECT_EQ(m_api->ReqQryNotice(&notice, fence), 0);
+        EXPECT_TRUE(m_spi.WaitFor([&] { return m_spi.HasLast(fence); })) << "fence answered";
+        return m_spi.CallsOf(requestId);
+    }
+
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
     CQueryRecorder m_spi;
@@ -456,6 +526,28 @@ protected:
     CQarelFtdcTraderApi* m_other = nullptr;
     fs::path m_dir;
     char m_front[64] = {};
+
+private:
+    std::optional<ovsim::SReply> ReplyTo(const ovsim::SEvent& line)
+    {
+        std::lock_guard<std::mutex> lock(m_scriptMutex);
+        const int id = std::atoi(std::string(line.Field(2)).c_str());
+        const auto it = m_replies.find(id);
+        if (it == m_replies.end()) {
+            return ovsim::SReply{"Y|0|", {}, {}};
+        }
+        if (const auto cut = m_cuts.find(id); cut != m_cuts.end()) {
+            m_sim.CutAtFrame(cut->second);
+        }
+        return it->second;
+    }
+
+    std::string m_tradingDay;
+    int m_resume;
+    std::mutex m_scriptMutex;
+    std::map<int, ovsim::SReply> m_replies;
+    std::map<int, size_t> m_cuts;
+    int m_lastId = 100;
 };
 
 }  // namespace ovtest

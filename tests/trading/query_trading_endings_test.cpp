@@ -214,7 +214,7 @@ TEST_F(TradingQueryEndings, EveryQueryEndsWithOneLastCallback)
             const auto calls = Run(id, [&] { return q.send(Api(), id); });
             ASSERT_EQ(calls.size(), single ? 1u : 2u) << "rows";
             for (size_t i = 0; i < calls.size(); ++i) {
-                EXPECT_EQ(calls[i].callback, q.callback);
+                EXPECT_EQ(calls[i].name, q.callback);
                 EXPECT_TRUE(calls[i].hasRecord);
                 EXPECT_EQ(calls[i].errorId, 0);
                 EXPECT_EQ(calls[i].last, i + 1 == calls.size());
