@@ -28,6 +28,11 @@ char* strncpy_term(char* dst, const char* src, int size);
 // Removes blanks (' ' only) at both ends, in place.
 char* trim_spaces(char* text);
 
+// The part of text without any of the characters of `blanks` at either end;
+// a text of blanks only gives an empty view. Every trimming of the library
+// is this one, each caller naming its own blanks.
+std::string_view TrimmedView(std::string_view text, std::string_view blanks = " ");
+
 // Copies a text into a fixed array, cut to the array's size less one.
 template <size_t N>
 void SetText(char (&field)[N], std::string_view text)
