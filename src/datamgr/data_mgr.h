@@ -25,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -36,6 +37,7 @@
 #include "datamgr/tables.h"
 #include "foundation/index_file_queue.h"
 #include "foundation/locks.h"
+#include "foundation/text_util.h"
 #include "protocol/instance_info.h"
 #include "protocol/msg_field.h"
 #include "protocol/trader_queues.h"
@@ -493,14 +495,16 @@ public:
         // the next query connection's login), so it is rebuilt with it.
         CSectionLockGuard guard(&m_csLoginInfo);
         SLoginInfo info = m_LoginInfo;
-        CopyAnswerText(info.Password, password);
+        std::memset(info.Password, 0, sizeof info.Password);  // nothing of the old one stays behind it
+        SetText(info.Password, password != nullptr ? password : "");
         SetLoginInfo(info);
     }
     // The trading account's password after a change (empty until one).
     void SetTradingAccountPassword(const char* password)
     {
         CSectionLockGuard guard(&m_csLoginInfo);
-        CopyAnswerText(m_TradingAccountPassword, password);
+        std::memset(m_TradingAccountPassword, 0, sizeof m_TradingAccountPassword);
+        SetText(m_TradingAccountPassword, password != nullptr ? password : "");
     }
     [[nodiscard]] std::string TradingAccountPassword() const
     {
@@ -509,18 +513,6 @@ public:
     }
 
 private:
-    template <size_t N>
-    static void CopyAnswerText(char (&field)[N], const char* text)
-    {
-        size_t n = 0;
-        for (; text != nullptr && n + 1 < N && text[n] != '\0'; ++n) {
-            field[n] = text[n];
-        }
-        for (; n < N; ++n) {
-            field[n] = '\0';
-        }
-    }
-
     char m_TradingAccountPassword[41] = {};  // csLoginInfo
 };
 
