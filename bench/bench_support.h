@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "OVTradeAPI.h"
+#include "foundation/text_util.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 
@@ -380,12 +381,6 @@ private:
     double m_lowerLimit = 0;
 };
 
-template <size_t N>
-void Copy(char (&field)[N], const std::string& text)
-{
-    std::snprintf(field, N, "%s", text.c_str());
-}
-
 // The callbacks of one instance. The connection, the last of the awaited
 // order reports and the last of the awaited trade reports post one
 // semaphore, the login's answer a semaphore of its own; OnRtnOrder and
@@ -507,9 +502,9 @@ public:
         m_api->Init();
         m_client.Wait("no connection");
         CQarelFtdcReqUserLoginField login{};
-        Copy(login.BrokerID, kBroker);
-        Copy(login.UserID, user);
-        Copy(login.Password, kPassword);
+        ov::SetText(login.BrokerID, kBroker);
+        ov::SetText(login.UserID, user);
+        ov::SetText(login.Password, kPassword);
         if (beforeLogin) {
             beforeLogin(m_client);
         }
@@ -540,11 +535,11 @@ public:
     [[nodiscard]] CQarelFtdcInputOrderField Order(int number) const
     {
         CQarelFtdcInputOrderField order{};
-        Copy(order.BrokerID, kBroker);
-        Copy(order.InvestorID, m_user);
-        Copy(order.UserID, m_user);
-        Copy(order.InstrumentID, "cu2601");
-        Copy(order.OrderRef, std::to_string(number));
+        ov::SetText(order.BrokerID, kBroker);
+        ov::SetText(order.InvestorID, m_user);
+        ov::SetText(order.UserID, m_user);
+        ov::SetText(order.InstrumentID, "cu2601");
+        ov::SetText(order.OrderRef, std::to_string(number));
         order.PriceType = '2';
         order.ValidityType = '3';
         order.Direction = '0';

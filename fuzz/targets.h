@@ -3,7 +3,9 @@
 //
 // Built with OV_FUZZ_TARGET, each file also defines libFuzzer's entry; the
 // tests link the same files without it and replay the inputs that once
-// broke something (tests/fuzz/).
+// broke something (tests/fuzz/). fuzz/corpus/<target>/ holds a few small
+// hand-made inputs per target, laid out as each file's "Input:" comment
+// says, from which `./run fuzz` starts.
 #pragma once
 
 #include <cstddef>

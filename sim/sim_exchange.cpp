@@ -13,6 +13,8 @@
 #include <set>
 #include <utility>
 
+#include "foundation/text_util.h"
+
 namespace ovsim {
 namespace {
 
@@ -42,18 +44,9 @@ std::string Gbk(std::string_view utf8)
     return it->second;
 }
 
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 int ToInt(std::string_view text)
 {
-    text = Trim(text);
+    text = ov::TrimmedView(text);
     int value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -61,7 +54,7 @@ int ToInt(std::string_view text)
 
 double ToDouble(std::string_view text)
 {
-    text = Trim(text);
+    text = ov::TrimmedView(text);
     double value = 0;
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
@@ -69,7 +62,7 @@ double ToDouble(std::string_view text)
 
 char FirstChar(std::string_view text, char fallback)
 {
-    text = Trim(text);
+    text = ov::TrimmedView(text);
     return text.empty() ? fallback : text.front();
 }
 
@@ -603,7 +596,7 @@ struct CSimExchange::SBook {
 
     SAccountState* Account(std::string_view user)
     {
-        auto found = accounts.find(Trim(user));
+        auto found = accounts.find(ov::TrimmedView(user));
         return found == accounts.end() ? nullptr : &found->second;
     }
 
@@ -622,11 +615,11 @@ struct CSimExchange::SBook {
         }
         int session = ++sessions;
         if (stableSessionNumber) {
-            session = sessionNumbers.try_emplace(std::string(Trim(line.Field(6))), session).first->second;
+            session = sessionNumbers.try_emplace(std::string(ov::TrimmedView(line.Field(6))), session).first->second;
         }
         std::string text = tradingDay + "-" + startTag + "-" + Number(session);
         if (stableSessionText) {
-            text = sessionTexts.try_emplace(std::string(Trim(line.Field(6))), text).first->second;
+            text = sessionTexts.try_emplace(std::string(ov::TrimmedView(line.Field(6))), text).first->second;
         }
         connectionSessionTexts[line.connection] = text;
         CFields a;
@@ -1073,7 +1066,7 @@ struct CSimExchange::SBook {
         if (account == nullptr) {
             return Refuse(SimError::UnknownUser, "客户号不存在");
         }
-        return RowsOf({AccountRow(std::string(Trim(line.Field(6))), FiguresOf(account->trades))});
+        return RowsOf({AccountRow(std::string(ov::TrimmedView(line.Field(6))), FiguresOf(account->trades))});
     }
 
     SReply WithdrawQuota(const SEvent& line)
@@ -1094,7 +1087,7 @@ struct CSimExchange::SBook {
         if (account == nullptr) {
             return Refuse(SimError::UnknownUser, "客户号不存在");
         }
-        const std::string user(Trim(line.Field(6)));
+        const std::string user(ov::TrimmedView(line.Field(6)));
         const std::string_view instrument = line.Field(13);
         std::vector<CFields> rows;
         for (const auto& p : SPositionBook(account->trades).open) {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 
+#include "foundation/text_util.h"
 #include "sim/sim_connection.h"
 #include "transport/frame_codec.h"
 
@@ -21,15 +22,6 @@ constexpr int kLastPushCode = 16016;
 // How much lower a push code is on the wire than inside the library.
 constexpr int kWirePushOffset = 1000;
 constexpr std::string_view kNoRecordPending = "N|-1|no record pending";
-
-std::string_view Trim(std::string_view text)
-{
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::vector<std::string> Split(std::string_view text)
 {
@@ -48,7 +40,7 @@ std::vector<std::string> Split(std::string_view text)
 int LeadingNumber(std::string_view text)
 {
     int value = 0;
-    text = Trim(text);
+    text = ov::TrimmedView(text);
     std::from_chars(text.data(), text.data() + text.size(), value);
     return value;
 }
@@ -147,7 +139,7 @@ struct CSimGateway::SSession {
 
 std::string_view SEvent::Field(size_t i) const
 {
-    return i < fields.size() ? Trim(fields[i]) : std::string_view();
+    return i < fields.size() ? ov::TrimmedView(fields[i]) : std::string_view();
 }
 
 SReply SReply::Rows(std::vector<std::string> rows)
@@ -308,7 +300,7 @@ int CSimGateway::Push(std::string_view line, int connection, const SFault& fault
     }
     std::string_view text = line.substr(code->first, code->second);
     int value = 0;
-    text = Trim(text);
+    text = ov::TrimmedView(text);
     auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
     if (parsed.ec != std::errc{} || parsed.ptr != text.data() + text.size() || value < kFirstPushCode ||
         value > kLastPushCode) {
@@ -695,7 +687,7 @@ void CSimGateway::HandleLine(SSession& session, const SEvent& line, Lock& lock)
     out.frameType = ot::FrameType::DataAnswer;
     out.sequence = reply->fault.sequence.value_or(line.sequence);
     out.text = "A|" + field1 + "|" + field2 + "|" + reply->text;
-    out.completesLogin = login && Trim(reply->text).substr(0, 1) != "N";
+    out.completesLogin = login && ov::TrimmedView(reply->text).substr(0, 1) != "N";
     ApplyFault(out, reply->fault, Clock::now());
     session.link->Queue(std::move(out));
 }

@@ -42,6 +42,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@
 #include "datamgr/tables.h"
 #include "foundation/index_file_queue.h"
 #include "foundation/locks.h"
+#include "foundation/text_util.h"
 #include "protocol/instance_info.h"
 #include "protocol/msg_field.h"
 #include "protocol/trader_queues.h"

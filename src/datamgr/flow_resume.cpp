@@ -320,8 +320,8 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
                 CRow line(m.Text);
                 const bool trade = m.FuncNo == Push::Trade;
                 STradeFlowKey key{};
-                Set(key.ExchangeCode, line[trade ? 8 : 11]);
-                Set(key.TradeID, line[trade ? 28 : 10]);
+                SetText(key.ExchangeCode, line[trade ? 8 : 11]);
+                SetText(key.TradeID, line[trade ? 28 : 10]);
                 AddTradeFlow(key, m);
                 continue;
             }

@@ -41,14 +41,14 @@ void CLoginRecord::SetPassword(const char* password)
 {
     CSectionLockGuard guard(&m_cs);
     SLoginInfo info = m_info;
-    CopyAnswerText(info.Password, password);
+    SetCleared(info.Password, password);
     SetLocked(info);
 }
 
 void CLoginRecord::SetTradingAccountPassword(const char* password)
 {
     CSectionLockGuard guard(&m_cs);
-    CopyAnswerText(m_TradingAccountPassword, password);
+    SetCleared(m_TradingAccountPassword, password);
 }
 
 std::string CLoginRecord::TradingAccountPassword() const

@@ -13,10 +13,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "datamgr/internal_records.h"
 #include "foundation/locks.h"
+#include "foundation/text_util.h"
 
 namespace ov {
 
@@ -42,17 +44,13 @@ public:
     [[nodiscard]] std::string TradingAccountPassword() const;
 
 private:
-    // Copies at most N - 1 characters and clears the rest of the field.
+    // Clears the whole field, so that nothing of an old password stays
+    // behind the new one, then copies at most N - 1 characters (NULL: none).
     template <size_t N>
-    static void CopyAnswerText(char (&field)[N], const char* text)
+    static void SetCleared(char (&field)[N], const char* text)
     {
-        size_t n = 0;
-        for (; text != nullptr && n + 1 < N && text[n] != '\0'; ++n) {
-            field[n] = text[n];
-        }
-        for (; n < N; ++n) {
-            field[n] = '\0';
-        }
+        std::memset(field, 0, N);
+        SetText(field, text != nullptr ? text : "");
     }
     void SetLocked(const SLoginInfo& info);
 

@@ -235,11 +235,11 @@ int CTraderDataMgr::QueryExchanges()
     CExchangeInfoTable& table = ExchangeTable();
     return link.Rows(Func::QryExchange, "", [&](const CRow& row) {
         SOVFExchangeInfoField exchange{};
-        Set(exchange.ExchangeCode, row[3]);
-        Set(exchange.Exchange.ExchangeName, row[4]);
-        Set(exchange.ExchangeAbbr, row[5]);
-        Set(exchange.ExchangeNo, row[6]);
-        Set(exchange.Exchange.ExchangeID, ExchangeIdOf(FieldView(exchange.ExchangeAbbr)));
+        SetText(exchange.ExchangeCode, row[3]);
+        SetText(exchange.Exchange.ExchangeName, row[4]);
+        SetText(exchange.ExchangeAbbr, row[5]);
+        SetText(exchange.ExchangeNo, row[6]);
+        SetText(exchange.Exchange.ExchangeID, ExchangeIdOf(FieldView(exchange.ExchangeAbbr)));
         if (exchange.Exchange.ExchangeID[0] != '\0') {
             table.Add(exchange);
         }
@@ -257,15 +257,15 @@ int CTraderDataMgr::QueryTradingTimes()
     STradingTimes times = TradingTimes();
     {
         CRow answer(link.Answer());
-        Set(times.TradingDay, answer[4]);
-        Set(times.LoginTime, answer[9]);
+        SetText(times.TradingDay, answer[4]);
+        SetText(times.LoginTime, answer[9]);
     }
     CExchangeInfoTable& exchanges = ExchangeTable();
     result = link.Rows(Func::ExchangeTimes, "", [&](const CRow& row) {
         char shifted[9] = {};
         ShiftTime(times.LoginTime, 8, row.Int(5), shifted, sizeof shifted);
         char exchangeNo[21] = {};
-        Set(exchangeNo, row[3]);
+        SetText(exchangeNo, row[3]);
         const std::optional<SOVFExchangeInfoField> exchange = exchanges.FindByExchangeNo(exchangeNo);
         if (!exchange) {
             return true;  // an exchange the library does not trade on; the later rows still count
@@ -298,14 +298,14 @@ int CTraderDataMgr::QueryInstruments()
     auto rows = [&](const std::function<void(const CRow&, SOVFInstrInfoField&)>& fill) {
         return [&, fill](const CRow& row) {
             SOVFInstrInfoField record{};
-            Set(record.ExchangeCode, row[3]);
+            SetText(record.ExchangeCode, row[3]);
             SOVFExchangeInfoField probe{};
-            Set(probe.ExchangeCode, FieldView(record.ExchangeCode));
+            SetText(probe.ExchangeCode, FieldView(record.ExchangeCode));
             const std::optional<SOVFExchangeInfoField> exchange = exchanges.Find(probe);
             if (!exchange) {
                 return true;  // an exchange the library does not trade on
             }
-            Set(record.Instrument.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
+            SetText(record.Instrument.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
             fill(row, record);
             instruments.Add(record);
             return true;
@@ -321,11 +321,11 @@ int CTraderDataMgr::QueryInstruments()
         const int count = CRow(link.Answer()).Int(4);
         r = link.FetchRows(count, rows([](const CRow& row, SOVFInstrInfoField& rec) {
                                auto& in = rec.Instrument;
-                               Set(in.InstrumentID, row[5]);
-                               Set(in.InstrumentName, row[6]);
+                               SetText(in.InstrumentID, row[5]);
+                               SetText(in.InstrumentName, row[6]);
                                in.ContractMultiplier = row.Int(7);
                                in.PriceTick = row.Double(20);
-                               Set(in.ExchangeInstrumentID, FieldView(in.InstrumentID));
+                               SetText(in.ExchangeInstrumentID, FieldView(in.InstrumentID));
                                in.TradingAllowed = 1;
                            }));
         if (r != 0) {
@@ -335,8 +335,8 @@ int CTraderDataMgr::QueryInstruments()
 
     r = link.Rows(Func::Instruments2, "|||a|", rows([](const CRow& row, SOVFInstrInfoField& rec) {
                       auto& in = rec.Instrument;
-                      Set(in.InstrumentID, row[6]);
-                      Set(in.InstrumentName, row[7]);
+                      SetText(in.InstrumentID, row[6]);
+                      SetText(in.InstrumentName, row[7]);
                       in.PriceTick = row.Double(14);
                       in.ProductKind = '3';
                       in.ContractMultiplier = 1;
@@ -348,9 +348,9 @@ int CTraderDataMgr::QueryInstruments()
 
     return link.Rows(Func::QryInstrument, "|||a|", rows([sysMode](const CRow& row, SOVFInstrInfoField& rec) {
                          auto& in = rec.Instrument;
-                         Set(in.InstrumentID, row[5]);
-                         Set(in.InstrumentName, row[6]);
-                         Set(in.ProductID, row[13]);
+                         SetText(in.InstrumentID, row[5]);
+                         SetText(in.InstrumentName, row[6]);
+                         SetText(in.ProductID, row[13]);
                          in.PriceTick = row.Double(15);
                          in.UnderlyingMultiple = row.Double(46);
                          const std::string_view exchangeId = FieldView(in.ExchangeID);
@@ -367,19 +367,19 @@ int CTraderDataMgr::QueryInstruments()
                          }
                          in.OptionType = row.Code(24, Dict::OptionsTypeIn);
                          if (sysMode == 3) {
-                             Set(in.UnderlyingInstrumentID, row[29]);
+                             SetText(in.UnderlyingInstrumentID, row[29]);
                          } else if (in.ProductKind != '1') {
                              const std::string_view id = FieldView(in.InstrumentID);
-                             Set(in.UnderlyingInstrumentID, id.substr(0, id.find('-')));
+                             SetText(in.UnderlyingInstrumentID, id.substr(0, id.find('-')));
                          }
                          in.LifePhase = '1';
                          in.PositionType = '2';
                          in.PositionDateKind = '1';
                          SetDelivery(row[10], in);
                          if (exchangeId == "CZCE" && in.ProductKind == '1') {
-                             Set(in.ExchangeInstrumentID, RemoveFirstDigit(row[5]));
+                             SetText(in.ExchangeInstrumentID, RemoveFirstDigit(row[5]));
                          } else {
-                             Set(in.ExchangeInstrumentID, row[5]);
+                             SetText(in.ExchangeInstrumentID, row[5]);
                          }
                          in.MaxMarketOrderVolume = row.Int(33);
                          in.MinMarketOrderVolume = row.Int(34);
@@ -392,10 +392,10 @@ int CTraderDataMgr::QueryInstruments()
                          in.ContractMultiplier = multiplier > INT_MAX   ? INT_MAX
                                                  : multiplier < INT_MIN ? INT_MIN
                                                                         : static_cast<int>(multiplier);
-                         Set(in.OpenDate, row[27]);
-                         Set(in.ExpireDate, row[28]);
-                         Set(in.DeliveryStartDate, row[35]);
-                         Set(in.DeliveryEndDate, row[36]);
+                         SetText(in.OpenDate, row[27]);
+                         SetText(in.ExpireDate, row[28]);
+                         SetText(in.DeliveryStartDate, row[35]);
+                         SetText(in.DeliveryEndDate, row[36]);
                          in.StrikePrice = row.Double(25);
                          in.LargerSideMargin = row.Char(21);
                          in.TradingAllowed = 1;
@@ -410,14 +410,14 @@ int CTraderDataMgr::QueryTradingCodes()
     CTradingCodeTable& codes = TradingCodeTable();
     return link.Rows(Func::QryTradingCode, "", [&](const CRow& row) {
         OrvantisAPI::CQarelFtdcTradingCodeField code{};
-        Set(code.InvestorID, row[3]);
-        Set(code.BrokerID, broker);
+        SetText(code.InvestorID, row[3]);
+        SetText(code.BrokerID, broker);
         SOVFExchangeInfoField probe{};
-        Set(probe.ExchangeCode, row[4]);
+        SetText(probe.ExchangeCode, row[4]);
         if (const std::optional<SOVFExchangeInfoField> exchange = exchanges.Find(probe)) {
-            Set(code.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
+            SetText(code.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
         }
-        Set(code.ClientCode, row[5]);
+        SetText(code.ClientCode, row[5]);
         code.IsActive = '1';  // the character, as the interface record has always held it
         code.ClientCodeType = row.Code(8, Dict::HedgeIn);
         codes.Add(code);
@@ -442,12 +442,12 @@ int CTraderDataMgr::QueryAccountRegisters()
     CAccountInfoTable& accounts = AccountTable();
     return link.FetchRows(count - 1, [&](const CRow& row) {
         OrvantisAPI::CQarelFtdcAccountregisterField account{};
-        Set(account.TradeDay, tradingDay);
-        Set(account.BankID, row[4]);
-        Set(account.BankAccount, row[6]);
-        Set(account.BrokerID, broker);
-        Set(account.AccountID, row[3]);
-        Set(account.CurrencyID, "RMB");
+        SetText(account.TradeDay, tradingDay);
+        SetText(account.BankID, row[4]);
+        SetText(account.BankAccount, row[6]);
+        SetText(account.BrokerID, broker);
+        SetText(account.AccountID, row[3]);
+        SetText(account.CurrencyID, "RMB");
         account.BankAccountType = row.Char(8);
         accounts.Add(account);
         return true;

@@ -131,7 +131,7 @@ void ScanZszy(std::string_view text, COVCndZSZYNoticeField& z)
     if (!s.TextUntilHash(free)) {
         return;
     }
-    Set(z.ZszyText, free);
+    SetText(z.ZszyText, free);
     if (!s.Literal("#") || !s.Double(z.Price1) || !s.Literal("#") || !s.Int(nullptr) || !s.Literal("#")) {
         return;
     }
@@ -189,9 +189,9 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
         // Rebuilt from the status query: the exchange by its number, the
         // status from the query's own codes, no instrument.
         char exchangeNo[21] = {};
-        Set(exchangeNo, row[18]);
+        SetText(exchangeNo, row[18]);
         if (const auto exchange = m_ExchangeTable.FindByExchangeNo(exchangeNo)) {
-            Set(s.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
+            SetText(s.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
         }
         s.InstrumentStatus = ExchangeStatusToChar(row[19], "INIT");
         s.EntryReason = '1';
@@ -201,13 +201,13 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
         return true;
     }
 
-    Set(s.ExchangeID, returns::ExchangeIdOfCode(*this, row[11]));
-    Set(s.SettlementGroupID, row[12]);
+    SetText(s.ExchangeID, returns::ExchangeIdOfCode(*this, row[11]));
+    SetText(s.SettlementGroupID, row[12]);
     s.InstrumentStatus = ExchangeStatusToChar(row[19], FieldView(s.ExchangeID));
     s.TradingSegmentNo = row.Int(13);
     // Field 17 is "<time>[<reason>]".
     const CItems entry(row[17], '[');
-    Set(s.EntryTime, (*entry)[0]);
+    SetText(s.EntryTime, (*entry)[0]);
     const CItems reason((*entry)[1], ']');
     s.EntryReason = reason->Char(0);
     if (s.InstrumentStatus == kUnknownCode) {
@@ -215,7 +215,7 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
     }
     const CItems instruments(row[16], ',');
     for (int i = 0; i < instruments->Count(); ++i) {
-        Set(s.InstrumentID, (*instruments)[i]);
+        SetText(s.InstrumentID, (*instruments)[i]);
         tell();
     }
     return true;
@@ -250,21 +250,21 @@ bool CTraderDataMgr::OnRtnTransferPush(SOVFMsgField& msg)
     if (kind == '1' || kind == '2') {
         const std::string_view serial = AfterPrefix((*items)[1]);
         CQarelFtdcRtnTransferField t{};
-        Set(t.TransferKindCode, kind == '1' ? "202001" : "202002");
-        Set(t.BankID, (*items)[12]);
-        Set(t.BrokerID, broker);
-        Set(t.TradeDate, (*items)[6]);
-        Set(t.TradeTime, (*items)[7]);
-        Set(t.BankSerial, serial);
-        Set(t.TradingDay, (*items)[6]);
+        SetText(t.TransferKindCode, kind == '1' ? "202001" : "202002");
+        SetText(t.BankID, (*items)[12]);
+        SetText(t.BrokerID, broker);
+        SetText(t.TradeDate, (*items)[6]);
+        SetText(t.TradeTime, (*items)[7]);
+        SetText(t.BankSerial, serial);
+        SetText(t.TradingDay, (*items)[6]);
         t.PlatformSerial = ToInt(serial);
-        Set(t.BankAccount, (*items)[4]);
-        Set(t.AccountID, (*items)[2]);
+        SetText(t.BankAccount, (*items)[4]);
+        SetText(t.AccountID, (*items)[2]);
         t.FuturesSerial = ToInt(serial);
-        Set(t.CurrencyID, "RMB");
+        SetText(t.CurrencyID, "RMB");
         t.TradeAmount = ToDouble((*items)[9]);
-        Set(t.Digest, row[16]);
-        Set(t.OperatorNo, row[7]);
+        SetText(t.Digest, row[16]);
+        SetText(t.OperatorNo, row[7]);
         t.TransferStatus = items->Char(10);
         if (spi != nullptr) {
             if (kind == '1') {
@@ -276,21 +276,21 @@ bool CTraderDataMgr::OnRtnTransferPush(SOVFMsgField& msg)
     } else if (kind == '5') {
         const std::string_view serial = AfterPrefix((*items)[0]);
         CQarelFtdcRtnQueryAccountField q{};
-        Set(q.TransferKindCode, "204002");
-        Set(q.BankID, (*items)[12]);
-        Set(q.BrokerID, broker);
-        Set(q.TradeDate, (*items)[6]);
-        Set(q.TradeTime, (*items)[7]);
-        Set(q.BankSerial, serial);
-        Set(q.TradingDay, (*items)[6]);
+        SetText(q.TransferKindCode, "204002");
+        SetText(q.BankID, (*items)[12]);
+        SetText(q.BrokerID, broker);
+        SetText(q.TradeDate, (*items)[6]);
+        SetText(q.TradeTime, (*items)[7]);
+        SetText(q.BankSerial, serial);
+        SetText(q.TradingDay, (*items)[6]);
         q.PlatformSerial = ToInt(serial);
-        Set(q.BankAccount, (*items)[4]);
-        Set(q.AccountID, (*items)[2]);
+        SetText(q.BankAccount, (*items)[4]);
+        SetText(q.AccountID, (*items)[2]);
         q.FuturesSerial = ToInt(serial);
-        Set(q.CurrencyID, "RMB");
-        Set(q.Digest, row[16]);
+        SetText(q.CurrencyID, "RMB");
+        SetText(q.Digest, row[16]);
         q.BankAccountType = items->Char(13);
-        Set(q.OperatorNo, row[7]);
+        SetText(q.OperatorNo, row[7]);
         q.BankUsableAmount = ToDouble((*items)[9]);
         if (spi != nullptr) {
             spi->OnRtnQueryBankAccountMoneyByFuture(&q);
@@ -317,9 +317,9 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
     // release the instance, and nothing follows then.
     if (m_pCallbacks->trader.load() != nullptr) {
         CQarelFtdcRtnTradingNoticeField n{};
-        Set(n.BrokerID, broker);
-        Set(n.InvestorID, row[7]);
-        Set(n.SendTime, sendTime);
+        SetText(n.BrokerID, broker);
+        SetText(n.InvestorID, row[7]);
+        SetText(n.SendTime, sendTime);
         n.SequenceNo = row.Int(5);
         auto tell = [&] {
             if (const auto spi = m_pCallbacks->Trader()) {
@@ -327,21 +327,21 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
             }
         };
         for (size_t at = 0; at < text.size(); at += kPiece) {
-            Set(n.ContentText, text.substr(at, kPiece));
+            SetText(n.ContentText, text.substr(at, kPiece));
             tell();
         }
-        Set(n.ContentText, "");
+        SetText(n.ContentText, "");
         tell();
     }
 
     if (m_pCallbacks->xtr.load() != nullptr) {
         COVTradingNoticeField x{};
-        Set(x.BrokerID, broker);
-        Set(x.InvestorID, row[7]);
+        SetText(x.BrokerID, broker);
+        SetText(x.InvestorID, row[7]);
         x.NoticeType = row.Char(8);
-        Set(x.NoticeTitle, row[15]);
-        Set(x.NoticeDate, row[14]);
-        Set(x.SendTime, sendTime);
+        SetText(x.NoticeTitle, row[15]);
+        SetText(x.NoticeDate, row[14]);
+        SetText(x.SendTime, sendTime);
         x.SequenceNo = row.Int(5);
         auto tell = [&] {
             if (const auto xtr = m_pCallbacks->Xtr()) {
@@ -349,10 +349,10 @@ bool CTraderDataMgr::OnRtnTradingNoticePush(SOVFMsgField& msg)
             }
         };
         for (size_t at = 0; at < text.size(); at += kPiece) {
-            Set(x.ContentText, text.substr(at, kPiece));
+            SetText(x.ContentText, text.substr(at, kPiece));
             tell();
         }
-        Set(x.ContentText, "");
+        SetText(x.ContentText, "");
         tell();
     }
     return true;
@@ -371,12 +371,12 @@ bool CTraderDataMgr::OnRtnCondOrderPush(SOVFMsgField& msg)
 
     if (c == '2') {
         COVCndNoticeField n{};
-        Set(n.BrokerID, broker);
-        Set(n.UserID, row[6]);
-        Set(n.InvestorID, row[7]);
+        SetText(n.BrokerID, broker);
+        SetText(n.UserID, row[6]);
+        SetText(n.InvestorID, row[7]);
         n.Number1 = row.Int(5);
         n.Number2 = row.Int(9);
-        Set(n.NoticeText, row[13]);
+        SetText(n.NoticeText, row[13]);
         n.NoticeType = row.Char(12);
         spi->OnRtnCndNotice(&n);
         return true;
@@ -388,9 +388,9 @@ bool CTraderDataMgr::OnRtnCondOrderPush(SOVFMsgField& msg)
     const std::string_view text = row[13];
     if (text.find('#') != std::string_view::npos) {
         COVCndZSZYNoticeField z{};
-        Set(z.BrokerID, broker);
-        Set(z.UserID, row[6]);
-        Set(z.InvestorID, row[7]);
+        SetText(z.BrokerID, broker);
+        SetText(z.UserID, row[6]);
+        SetText(z.InvestorID, row[7]);
         z.Number1 = row.Int(5);
         z.Number2 = row.Int(10);
         z.NoticeType = row.Char(5);
@@ -400,49 +400,49 @@ bool CTraderDataMgr::OnRtnCondOrderPush(SOVFMsgField& msg)
     }
 
     COVCndOrderNoticeField o{};
-    Set(o.BrokerID, broker);
-    Set(o.UserID, row[6]);
-    Set(o.InvestorID, row[7]);
+    SetText(o.BrokerID, broker);
+    SetText(o.UserID, row[6]);
+    SetText(o.InvestorID, row[7]);
     o.Number1 = row.Int(5);
     o.Number2 = row.Int(9);
     o.NoticeType = row.Char(11);
-    Set(o.NoticeText, text);
+    SetText(o.NoticeText, text);
     const CItems items(row[14], ',');
     const CRow& f = *items;
     if (text.find("WTHB") != std::string_view::npos) {
-        Set(o.OrderRef, f[0]);
-        Set(o.ExchangeID, returns::ExchangeIdOfCode(*this, row[1]));
-        Set(o.InstrumentID, f[3]);
+        SetText(o.OrderRef, f[0]);
+        SetText(o.ExchangeID, returns::ExchangeIdOfCode(*this, row[1]));
+        SetText(o.InstrumentID, f[3]);
         o.OrderStatus = f.Code(5, Dict::OrderStatusIn);
         o.OffsetFlag = f.Code(9, Dict::OffsetIn);
         o.HedgeFlag = f.Code(11, Dict::HedgeIn);
         o.Direction = f.Code(7, Dict::DirectionIn);
         o.LimitPrice = f.Double(14);
         o.Volume = f.Int(13);
-        Set(o.TradingDay, TradingDay());
-        Set(o.UserText, f[24]);
-        Set(o.Text1, f[25]);
-        Set(o.ClientCode, f[19]);
-        Set(o.ExchangeOrderID, f[27]);
-        Set(o.Text2, f[18]);
+        SetText(o.TradingDay, TradingDay());
+        SetText(o.UserText, f[24]);
+        SetText(o.Text1, f[25]);
+        SetText(o.ClientCode, f[19]);
+        SetText(o.ExchangeOrderID, f[27]);
+        SetText(o.Text2, f[18]);
         o.FrontID = f.Int(15);
         o.SessionID = f.Int(17);
-        Set(o.InsertTime, f[21]);
-        Set(o.Text3, f[22]);
+        SetText(o.InsertTime, f[21]);
+        SetText(o.Text3, f[22]);
         o.Price2 = f.Double(16);
-        Set(o.CurrencyID, f[28]);
+        SetText(o.CurrencyID, f[28]);
     } else if (text.find("SCTJD") != std::string_view::npos) {
-        Set(o.OrderRef, f[7]);
-        Set(o.ExchangeID, returns::ExchangeIdOfCode(*this, row[9]));
-        Set(o.InstrumentID, f[10]);
+        SetText(o.OrderRef, f[7]);
+        SetText(o.ExchangeID, returns::ExchangeIdOfCode(*this, row[9]));
+        SetText(o.InstrumentID, f[10]);
         o.OrderStatus = f.Code(8, Dict::OrderStatusIn);
         o.OffsetFlag = f.Code(12, Dict::OffsetIn);
         o.HedgeFlag = f.Code(13, Dict::HedgeIn);
         o.Direction = f.Code(11, Dict::DirectionIn);
         o.LimitPrice = f.Double(14);
         o.Volume = f.Int(15);
-        Set(o.TradingDay, TradingDay());
-        Set(o.ClientCode, f[17]);
+        SetText(o.TradingDay, TradingDay());
+        SetText(o.ClientCode, f[17]);
     }
     spi->OnRtnCndOrderNotice(&o);
     return true;

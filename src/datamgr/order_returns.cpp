@@ -118,20 +118,20 @@ struct SOrderDecoder {
         if (key.Ok()) {
             r.FrontID = key.Front();
             r.SessionID = key.Session();
-            Set(r.OrderRef, key.Ref(0));
+            SetText(r.OrderRef, key.Ref(0));
         } else {
             r.FrontID = HashString(row[9]);
             r.SessionID = HashString(row[41]);
-            Set(r.OrderRef, row[8]);
+            SetText(r.OrderRef, row[8]);
         }
     }
 
     static void New(CTraderDataMgr& dm, const SLoginFacts& login, const CRow& row, Record& r)
     {
-        Set(r.BrokerID, login.broker);
-        Set(r.InvestorID, login.user);
-        Set(r.InstrumentID, row[11]);
-        Set(r.UserID, row[6]);
+        SetText(r.BrokerID, login.broker);
+        SetText(r.InvestorID, login.user);
+        SetText(r.InstrumentID, row[11]);
+        SetText(r.UserID, row[6]);
         r.PriceType = row.Code(43, Dict::PriceTypeIn);
         r.Direction = row.Code(15, Dict::DirectionIn);
         r.OffsetFlags[0] = row.Code(17, Dict::OffsetIn);
@@ -144,27 +144,27 @@ struct SOrderDecoder {
         r.ConditionKind = '1';
         r.StopPrice = row.Double(45);
         r.ForcedCloseReason = '0';
-        Set(r.BusinessCode, row[41]);
+        SetText(r.BusinessCode, row[41]);
         r.RequestID = row.Int(48);
-        Set(r.LocalOrderNo, row[8]);
-        Set(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
-        Set(r.ClientCode, row[27]);
-        Set(r.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(r.InstrumentID));
+        SetText(r.LocalOrderNo, row[8]);
+        SetText(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
+        SetText(r.ClientCode, row[27]);
+        SetText(r.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(r.InstrumentID));
         r.SubmitStatus = row.Code(13, Dict::SubmitStatusIn);
-        Set(r.TradingDay, login.tradingDay);
-        Set(r.ExchangeOrderID, row[26]);
+        SetText(r.TradingDay, login.tradingDay);
+        SetText(r.ExchangeOrderID, row[26]);
         r.OrderSource = '0';
         r.OrderStatus = row.Code(13, Dict::OrderStatusIn);
         r.OrderType = '0';
         r.TradedVolume = row.Int(23);
         r.RemainingVolume = row.Int(25);
-        Set(r.InsertDate, login.tradingDay);
-        Set(r.InsertTime, EitherTime(row, 29, 30));
-        Set(r.ActiveTime, row[46]);
-        Set(r.CancelTime, row[33]);
+        SetText(r.InsertDate, login.tradingDay);
+        SetText(r.InsertTime, EitherTime(row, 29, 30));
+        SetText(r.ActiveTime, row[46]);
+        SetText(r.CancelTime, row[33]);
         r.SequenceNo = row.Int(5);
-        Set(r.ClientProductInfo, row[47]);
-        Set(r.StatusText, row[14]);
+        SetText(r.ClientProductInfo, row[47]);
+        SetText(r.StatusText, row[14]);
         r.UserForcedClose = IsForcedClose(row[18]) ? 1 : 0;
         r.ExtraNumber1 = 0;
     }
@@ -173,15 +173,15 @@ struct SOrderDecoder {
     {
         r.SubmitStatus = row.Code(13, Dict::SubmitStatusIn);
         r.NoticeSequence = row.Int(38);
-        Set(r.ExchangeOrderID, row[26]);
+        SetText(r.ExchangeOrderID, row[26]);
         r.OrderSource = '0';
         r.OrderStatus = row.Code(13, Dict::OrderStatusIn);
         r.TradedVolume = row.Int(23);
         r.RemainingVolume = row.Int(25);
-        Set(r.ActiveTime, row[46]);
-        Set(r.CancelTime, row[33]);
+        SetText(r.ActiveTime, row[46]);
+        SetText(r.CancelTime, row[33]);
         r.SequenceNo = row.Int(5);
-        Set(r.StatusText, row[14]);
+        SetText(r.StatusText, row[14]);
     }
 
     static void Tell(CTraderDataMgr& dm, Record& r)
@@ -205,20 +205,20 @@ struct SCombOrderDecoder {
         if (key.Ok()) {
             r.FrontID = key.Front();
             r.SessionID = key.Session();
-            Set(r.OrderRef, key.Ref(0));
+            SetText(r.OrderRef, key.Ref(0));
         } else {
             r.FrontID = HashString(row[13]);
             r.SessionID = HashString(row[15]);
-            Set(r.OrderRef, row[8]);
+            SetText(r.OrderRef, row[8]);
         }
     }
 
     static void New(CTraderDataMgr& dm, const SLoginFacts& login, const CRow& row, Record& r)
     {
-        Set(r.BrokerID, login.broker);
-        Set(r.InvestorID, login.user);
-        Set(r.InstrumentID, returns::CombinationName(row[29], row[6], row[7]));
-        Set(r.UserID, row[6]);
+        SetText(r.BrokerID, login.broker);
+        SetText(r.InvestorID, login.user);
+        SetText(r.InstrumentID, returns::CombinationName(row[29], row[6], row[7]));
+        SetText(r.UserID, row[6]);
         r.PriceType = row.Code(30, Dict::PriceTypeIn);
         r.Direction = row.Code(33, Dict::DirectionIn);
         r.OffsetFlags[0] = row.Code(34, Dict::OffsetIn);
@@ -229,25 +229,25 @@ struct SCombOrderDecoder {
         r.VolumeRule = '1';
         r.ConditionKind = '1';
         r.ForcedCloseReason = '0';
-        Set(r.BusinessCode, row[15]);
+        SetText(r.BusinessCode, row[15]);
         r.RequestID = row.Int(42);
-        Set(r.LocalOrderNo, row[8]);
-        Set(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[13]));
-        Set(r.ClientCode, row[12]);
-        Set(r.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(r.InstrumentID));
+        SetText(r.LocalOrderNo, row[8]);
+        SetText(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[13]));
+        SetText(r.ClientCode, row[12]);
+        SetText(r.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(r.InstrumentID));
         r.SubmitStatus = row.Code(9, Dict::SubmitStatusIn);
-        Set(r.TradingDay, login.tradingDay);
-        Set(r.ExchangeOrderID, row[11]);
+        SetText(r.TradingDay, login.tradingDay);
+        SetText(r.ExchangeOrderID, row[11]);
         r.OrderSource = '0';
         r.OrderStatus = row.Code(9, Dict::OrderStatusIn);
         r.OrderType = '2';
         r.TradedVolume = row.Int(25);
         r.RemainingVolume = row.Int(24);
-        Set(r.InsertDate, login.tradingDay);
-        Set(r.InsertTime, EitherTime(row, 20, 21));
-        Set(r.CancelTime, row[22]);
+        SetText(r.InsertDate, login.tradingDay);
+        SetText(r.InsertTime, EitherTime(row, 20, 21));
+        SetText(r.CancelTime, row[22]);
         r.SequenceNo = row.Int(5);
-        Set(r.ClientProductInfo, row[41]);
+        SetText(r.ClientProductInfo, row[41]);
         r.UserForcedClose = row.Int(17);
         r.ExtraNumber1 = row.Int(32);
     }
@@ -256,12 +256,12 @@ struct SCombOrderDecoder {
     {
         r.SubmitStatus = row.Code(9, Dict::SubmitStatusIn);
         r.NoticeSequence = row.Int(10);
-        Set(r.ExchangeOrderID, row[11]);
+        SetText(r.ExchangeOrderID, row[11]);
         r.OrderSource = '0';
         r.OrderStatus = row.Code(9, Dict::OrderStatusIn);
         r.TradedVolume = row.Int(25);
         r.RemainingVolume = row.Int(24);
-        Set(r.CancelTime, row[22]);
+        SetText(r.CancelTime, row[22]);
         r.SequenceNo = row.Int(5);
     }
 
@@ -286,51 +286,51 @@ struct SExecOrderDecoder {
         if (key.Ok()) {
             r.FrontID = key.Front();
             r.SessionID = key.Session();
-            Set(r.ExecOrderRef, key.Ref(0));
+            SetText(r.ExecOrderRef, key.Ref(0));
         } else {
             r.FrontID = HashString(row[9]);
             r.SessionID = HashString(row[27]);
-            Set(r.ExecOrderRef, row[8]);
+            SetText(r.ExecOrderRef, row[8]);
         }
     }
 
     static void New(CTraderDataMgr& dm, const SLoginFacts& login, const CRow& row, Record& r)
     {
-        Set(r.BrokerID, login.broker);
-        Set(r.InvestorID, login.user);
-        Set(r.InstrumentID, row[10]);
-        Set(r.UserID, row[6]);
+        SetText(r.BrokerID, login.broker);
+        SetText(r.InvestorID, login.user);
+        SetText(r.InstrumentID, row[10]);
+        SetText(r.UserID, row[6]);
         r.Volume = row.Int(13);
         r.RequestID = row.Int(30);
-        Set(r.BusinessCode, row[27]);
+        SetText(r.BusinessCode, row[27]);
         r.HedgeFlag = row.Code(12, Dict::HedgeIn);
         r.ActionType = row.Char(36);
         r.PositionDirection = row.Code(38, Dict::PosiDirectionIn);
         r.ReservePositionFlag = row.Code(39, Dict::PosiDirectionIn);
         r.CloseFlag = row.Char(40);
-        Set(r.LocalExecOrderNo, row[8]);
-        Set(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
-        Set(r.ClientCode, row[15]);
+        SetText(r.LocalExecOrderNo, row[8]);
+        SetText(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
+        SetText(r.ClientCode, row[15]);
         r.SubmitStatus = row.Code(11, Dict::SubmitStatusIn);
-        Set(r.TradingDay, login.tradingDay);
-        Set(r.ExchangeExecOrderID, row[14]);
-        Set(r.InsertDate, login.tradingDay);
-        Set(r.InsertTime, EitherTime(row, 16, 17));
-        Set(r.CancelTime, row[20]);
+        SetText(r.TradingDay, login.tradingDay);
+        SetText(r.ExchangeExecOrderID, row[14]);
+        SetText(r.InsertDate, login.tradingDay);
+        SetText(r.InsertTime, EitherTime(row, 16, 17));
+        SetText(r.CancelTime, row[20]);
         r.ExecResult = row.Code(11, Dict::ExecResultIn);
         r.SequenceNo = row.Int(5);
-        Set(r.ClientProductInfo, row[29]);
-        Set(r.StatusText, row[25]);
-        Set(r.ActingUserID, row[19]);
+        SetText(r.ClientProductInfo, row[29]);
+        SetText(r.StatusText, row[25]);
+        SetText(r.ActingUserID, row[19]);
     }
 
     static void Update(const CRow& row, Record& r)
     {
         r.SubmitStatus = row.Code(11, Dict::SubmitStatusIn);
         r.NoticeSequence = row.Int(24);
-        Set(r.ExchangeExecOrderID, row[14]);
-        Set(r.CancelTime, row[20]);
-        Set(r.StatusText, row[25]);
+        SetText(r.ExchangeExecOrderID, row[14]);
+        SetText(r.CancelTime, row[20]);
+        SetText(r.StatusText, row[25]);
     }
 
     static void Tell(CTraderDataMgr& dm, Record& r)
@@ -354,42 +354,42 @@ struct SQuoteDecoder {
         if (key.Ok()) {
             r.FrontID = key.Front();
             r.SessionID = key.Session();
-            Set(r.QuoteRef, key.Ref(0));
-            Set(r.AskOrderRef, key.Ref(1));
-            Set(r.BidOrderRef, key.Ref(2));
+            SetText(r.QuoteRef, key.Ref(0));
+            SetText(r.AskOrderRef, key.Ref(1));
+            SetText(r.BidOrderRef, key.Ref(2));
         } else {
             r.FrontID = HashString(row[9]);
             r.SessionID = HashString(row[10]);
-            Set(r.QuoteRef, row[8]);
-            Set(r.AskOrderRef, row[25]);
-            Set(r.BidOrderRef, row[24]);
+            SetText(r.QuoteRef, row[8]);
+            SetText(r.AskOrderRef, row[25]);
+            SetText(r.BidOrderRef, row[24]);
         }
     }
 
     static void New(CTraderDataMgr& dm, const SLoginFacts& login, const CRow& row, Record& r)
     {
-        Set(r.BrokerID, login.broker);
-        Set(r.InvestorID, login.user);
-        Set(r.InstrumentID, row[14]);
-        Set(r.UserID, row[6]);
+        SetText(r.BrokerID, login.broker);
+        SetText(r.InvestorID, login.user);
+        SetText(r.InstrumentID, row[14]);
+        SetText(r.UserID, row[6]);
         r.AskPrice = row.Double(22);
         r.BidPrice = row.Double(19);
         r.AskVolume = row.Int(23);
         r.BidVolume = row.Int(20);
         r.RequestID = row.Int(31);
-        Set(r.BusinessCode, row[10]);
+        SetText(r.BusinessCode, row[10]);
         r.AskOffsetFlag = row.Code(21, Dict::OffsetIn);
         r.BidOffsetFlag = row.Code(18, Dict::OffsetIn);
         r.BidHedgeFlag = '1';
-        Set(r.LocalQuoteNo, row[24]);
-        Set(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
-        Set(r.ExchangeTraderID, row[29]);
+        SetText(r.LocalQuoteNo, row[24]);
+        SetText(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[9]));
+        SetText(r.ExchangeTraderID, row[29]);
         r.SubmitStatus = row.Code(11, Dict::SubmitStatusIn);
-        Set(r.TradingDay, login.tradingDay);
-        Set(r.ExchangeQuoteID, row[8]);
-        Set(r.InsertDate, row[46]);
-        Set(r.InsertTime, row[27]);
-        Set(r.CancelTime, row[28]);
+        SetText(r.TradingDay, login.tradingDay);
+        SetText(r.ExchangeQuoteID, row[8]);
+        SetText(r.InsertDate, row[46]);
+        SetText(r.InsertTime, row[27]);
+        SetText(r.CancelTime, row[28]);
         r.QuoteStatus = row.Code(11, Dict::OrderStatusIn);
         r.SequenceNo = row.Int(5);
     }
@@ -398,8 +398,8 @@ struct SQuoteDecoder {
     {
         r.NoticeSequence = row.Int(38);
         r.SubmitStatus = row.Code(11, Dict::SubmitStatusIn);
-        Set(r.ExchangeQuoteID, row[8]);
-        Set(r.CancelTime, row[28]);
+        SetText(r.ExchangeQuoteID, row[8]);
+        SetText(r.CancelTime, row[28]);
         r.QuoteStatus = row.Code(11, Dict::OrderStatusIn);
     }
 
@@ -423,40 +423,40 @@ struct SMatchOrderDecoder {
         if (key.Ok()) {
             r.FrontID = key.Front();
             r.SessionID = key.Session();
-            Set(r.OrderRef, key.Ref(0));
+            SetText(r.OrderRef, key.Ref(0));
         } else {
             r.FrontID = HashString(row[11]);
             r.SessionID = HashString(row[9]);
-            Set(r.OrderRef, row[10]);
+            SetText(r.OrderRef, row[10]);
         }
     }
 
     static void New(CTraderDataMgr& dm, const SLoginFacts& login, const CRow& row, Record& r)
     {
-        Set(r.BrokerID, login.broker);
-        Set(r.InvestorID, row[7]);
-        Set(r.InstrumentID, returns::CombinationName(row[13], row[14], row[15]));
-        Set(r.UserID, row[6]);
+        SetText(r.BrokerID, login.broker);
+        SetText(r.InvestorID, row[7]);
+        SetText(r.InstrumentID, returns::CombinationName(row[13], row[14], row[15]));
+        SetText(r.UserID, row[6]);
         r.Direction = row.Char(19);
         r.Volume = row.Int(23);
-        Set(r.LocalOrderNo, row[10]);
-        Set(r.ExchangeOrderID, row[21]);
-        Set(r.InsertDate, row[8]);
-        Set(r.InsertTime, row[24]);
-        Set(r.UpdateTime, row[24]);
-        Set(r.CancelTime, row[26]);
-        Set(r.ActingUserID, row[27]);
+        SetText(r.LocalOrderNo, row[10]);
+        SetText(r.ExchangeOrderID, row[21]);
+        SetText(r.InsertDate, row[8]);
+        SetText(r.InsertTime, row[24]);
+        SetText(r.UpdateTime, row[24]);
+        SetText(r.CancelTime, row[26]);
+        SetText(r.ActingUserID, row[27]);
         r.SequenceNo = row.Int(5);
-        Set(r.ClientProductInfo, row[40]);
-        Set(r.TradingDay, row[8]);
+        SetText(r.ClientProductInfo, row[40]);
+        SetText(r.TradingDay, row[8]);
         r.OrderSource = '0';
         r.OrderStatus = row.Code(30, Dict::OrderStatusIn);
         r.SubmitStatus = row.Code(30, Dict::SubmitStatusIn);
         r.OrderType = '2';
         r.TradedVolume = row.Int(39);
-        Set(r.ClientCode, row[12]);
-        Set(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[11]));
-        Set(r.StatusText, row[9]);
+        SetText(r.ClientCode, row[12]);
+        SetText(r.ExchangeID, returns::ExchangeIdOfCode(dm, row[11]));
+        SetText(r.StatusText, row[9]);
         r.RemainingVolume = row.Int(41);
         r.OffsetFlag = row.Char(49);
         r.HedgeFlag = row.Char(50);
@@ -466,10 +466,10 @@ struct SMatchOrderDecoder {
 
     static void Update(const CRow& row, Record& r)
     {
-        Set(r.ExchangeOrderID, row[21]);
-        Set(r.InsertTime, row[24]);
-        Set(r.UpdateTime, row[24]);
-        Set(r.CancelTime, row[26]);
+        SetText(r.ExchangeOrderID, row[21]);
+        SetText(r.InsertTime, row[24]);
+        SetText(r.UpdateTime, row[24]);
+        SetText(r.CancelTime, row[26]);
         r.NoticeSequence = row.Int(37);
         r.OrderStatus = row.Code(30, Dict::OrderStatusIn);
     }

@@ -24,12 +24,12 @@ void ApplyFillToOrder(const CRow& row, CQarelFtdcOrderField& order)
 {
     order.SubmitStatus = '3';
     order.NoticeSequence = row.Int(34);
-    Set(order.ExchangeOrderID, row[27]);
+    SetText(order.ExchangeOrderID, row[27]);
     order.OrderStatus = row.Code(11, Dict::OrderStatusIn);
     order.TradedVolume = row.Int(51);
     order.RemainingVolume = row.Int(22);
     order.SequenceNo = row.Int(5);
-    Set(order.StatusText, row[12]);
+    SetText(order.StatusText, row[12]);
 }
 
 // The trade record; ExchangeID and TradeID are already set.
@@ -37,26 +37,26 @@ void FillTrade(CTraderDataMgr& dm, const CRow& row, const CQarelFtdcOrderField& 
 {
     const SLoginInfo login = dm.LoginInfo();
     const std::string tradingDay = dm.TradingDay();
-    Set(t.BrokerID, FieldView(login.BrokerID));
-    Set(t.InvestorID, FieldView(login.UserID));
-    Set(t.InstrumentID, row[13]);
-    Set(t.OrderRef, FieldView(order.OrderRef));
+    SetText(t.BrokerID, FieldView(login.BrokerID));
+    SetText(t.InvestorID, FieldView(login.UserID));
+    SetText(t.InstrumentID, row[13]);
+    SetText(t.OrderRef, FieldView(order.OrderRef));
     t.Direction = row.Code(15, Dict::DirectionIn);
-    Set(t.ExchangeOrderID, row[27]);
-    Set(t.ClientCode, row[26]);
+    SetText(t.ExchangeOrderID, row[27]);
+    SetText(t.ClientCode, row[26]);
     t.TradeRole = '2';
-    Set(t.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(t.InstrumentID));
+    SetText(t.ExchangeInstrumentID, dm.GetInstrumentExchangeInstID(t.InstrumentID));
     t.OffsetFlag = row.Code(17, Dict::OffsetIn);
     t.HedgeFlag = row.Code(19, Dict::HedgeIn);
     t.Price = row.Double(23);
     t.Volume = row.Int(21);
-    Set(t.TradeDate, tradingDay);
-    Set(t.TradeTime, row[30]);
+    SetText(t.TradeDate, tradingDay);
+    SetText(t.TradeTime, row[30]);
     t.TradeType = row.Int(38) != 0 ? '4' : '0';
     t.PriceSource = t.Direction == '0' ? '1' : '2';
-    Set(t.LocalOrderNo, row[10]);
-    Set(t.BusinessCode, row[36]);
-    Set(t.TradingDay, tradingDay);
+    SetText(t.LocalOrderNo, row[10]);
+    SetText(t.BusinessCode, row[36]);
+    SetText(t.TradingDay, tradingDay);
     t.SettlementNo = row.Int(37);
     t.TradeSource = '0';
 }
@@ -67,8 +67,8 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
 {
     const CRow row(msg.Text);
     CQarelFtdcTradeField t{};
-    Set(t.ExchangeID, returns::ExchangeIdOfCode(*this, row[8]));
-    Set(t.TradeID, row[35]);
+    SetText(t.ExchangeID, returns::ExchangeIdOfCode(*this, row[8]));
+    SetText(t.TradeID, row[35]);
 
     const bool requeried = msg.Reserved == kTradeRequeried;
     msg.Reserved = 0;  // the mark lives only on the way to the re-query and back
@@ -85,15 +85,15 @@ bool CTraderDataMgr::OnRtnTradePush(SOVFMsgField& msg)
         if (key.Ok()) {
             probe.FrontID = key.Front();
             probe.SessionID = key.Session();
-            Set(probe.OrderRef, key.Ref(0));
+            SetText(probe.OrderRef, key.Ref(0));
         } else {
             probe.FrontID = HashString(row[8]);
             probe.SessionID = HashString(row[36]);
-            Set(probe.OrderRef, row[10]);
+            SetText(probe.OrderRef, row[10]);
         }
         order = m_OrderTable.Find(probe);
     } else {
-        Set(t.ExchangeOrderID, row[27]);
+        SetText(t.ExchangeOrderID, row[27]);
         order = m_OrderTable.FindBySysID(t.ExchangeID, t.ExchangeOrderID);
     }
 

@@ -77,15 +77,15 @@ bool PlausibleBody(const SFlowIndexEntry& e, uint64_t dataSize)
     return e.Length >= 1 && e.Length <= CIndexFileQueue::kMaxBody && EndOf(e) <= dataSize;
 }
 
-// 0, or -4 when the seek failed, -3 when the entry could not be read.
+// 0, or ScanIndex's code when the seek failed or the entry could not be read.
 int ReadEntryAt(CFile& file, uint64_t entry, SFlowIndexEntry* out)
 {
     uint8_t raw[CIndexFileQueue::kEntrySize];
     if (!file.Seek(static_cast<int64_t>(entry * CIndexFileQueue::kEntrySize), EWhence::Begin)) {
-        return -4;
+        return CIndexFileQueue::kScanEntrySeek;
     }
     if (file.Read(raw, sizeof raw) != sizeof raw) {
-        return -3;
+        return CIndexFileQueue::kScanEntryRead;
     }
     *out = DecodeEntry(raw);
     return 0;
@@ -373,22 +373,22 @@ int CIndexFileQueue::WriteBatch()
     const auto indexAt = static_cast<int64_t>(m_pairEntries * kEntrySize);
     const auto dataAt = static_cast<int64_t>(m_dataEnd);
     if (!m_data.Seek(dataAt, EWhence::Begin)) {
-        return -4;
+        return kFlushDataSeek;
     }
     if (m_data.Write(m_batchBodies.data(), m_batchBodies.size()) != m_batchBodies.size()) {
         m_data.Truncate(dataAt);
-        return -3;
+        return kFlushDataShort;
     }
     if (!m_index.Seek(indexAt, EWhence::Begin)) {
         m_data.Truncate(dataAt);
-        return -1;
+        return kFlushIndexSeek;
     }
     if (m_index.Write(m_batchIndex.data(), m_batchIndex.size()) != m_batchIndex.size()) {
         // The bodies may only go once no entry that covers them is left.
         if (m_index.Truncate(indexAt)) {
             m_data.Truncate(dataAt);
         }
-        return -2;
+        return kFlushIndexShort;
     }
     m_pairEntries += m_batchCount;
     m_dataEnd += m_batchBodies.size();
@@ -406,10 +406,10 @@ int CIndexFileQueue::BeginNextPair()
     CFile index;
     // The data file first, as in CountPairs.
     if (!data.Open(DataPath(next), EOpen::CreateTruncate)) {
-        return -6;
+        return kFlushNextData;
     }
     if (!index.Open(IndexPath(next), EOpen::CreateTruncate)) {
-        return -5;
+        return kFlushNextIndex;
     }
     m_index = std::move(index);
     m_data = std::move(data);
@@ -425,7 +425,7 @@ int CIndexFileQueue::Get(uint64_t position, uint64_t* seq, uint64_t* key, void* 
 {
     CPMUTEX guard(&m_mutex);
     if (seq == nullptr || key == nullptr || buffer == nullptr || length == nullptr) {
-        return -1;
+        return kBadOutput;
     }
     if (m_windowCount == 0 || position < m_windowStart || position - m_windowStart >= m_windowCount) {
         const int loaded = Load(position, static_cast<int>(m_readCapacity));
@@ -472,7 +472,7 @@ int CIndexFileQueue::FindPair(uint64_t position, uint32_t* pair)
                 return 1;
             }
         }
-        return -6;
+        return kLoadNoPair;
     }
     for (uint32_t k = m_currentPair + 1; k < m_fileCount; ++k) {
         if (Holds(k, position)) {
@@ -512,12 +512,12 @@ int CIndexFileQueue::DiscoverPair()
     }
     const auto size = index.Size();
     if (!size) {
-        return -8;
+        return kLoadIndexSize;
     }
     try {
         m_counts.push_back(PairStart(m_fileCount) + static_cast<uint64_t>(*size) / kEntrySize);
     } catch (const std::bad_alloc&) {
-        return -9;
+        return kLoadTableFull;
     }
     ++m_fileCount;
     return 1;
@@ -543,7 +543,7 @@ int CIndexFileQueue::Load(uint64_t position, int count)
     m_windowCount = 0;
     m_windowBytes = 0;
     if (m_mode != kModeRead || !m_index.IsOpen() || !m_data.IsOpen()) {
-        return -1;
+        return kLoadNotReadable;
     }
     uint32_t pair = 0;
     const int found = FindPair(position, &pair);
@@ -559,7 +559,7 @@ int CIndexFileQueue::Load(uint64_t position, int count)
             continue;
         }
         if (pair != m_currentPair && !OpenPair(pair, EOpen::ReadOnly)) {
-            return m_windowCount > 0 ? static_cast<int>(m_windowCount) : -4;
+            return m_windowCount > 0 ? static_cast<int>(m_windowCount) : kLoadPairUnopened;
         }
         const auto take = static_cast<uint32_t>(std::min<uint64_t>(wanted, inPair));
         uint32_t bytes = 0;
@@ -590,21 +590,21 @@ int CIndexFileQueue::ReadPair(uint64_t firstEntry, uint32_t count, std::span<SFl
 {
     CPMUTEX guard(&m_mutex);
     if (bodyBytes == nullptr || count == 0 || count > entries.size() || !m_index.IsOpen() || !m_data.IsOpen()) {
-        return -1;
+        return kReadBadArgument;
     }
     *bodyBytes = 0;
     if (firstEntry > static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) / kEntrySize ||
         !m_index.Seek(static_cast<int64_t>(firstEntry * kEntrySize), EWhence::Begin)) {
-        return -3;
+        return kReadSeek;
     }
     m_rawIndex.resize(size_t{count} * kEntrySize);
     const size_t got = m_index.Read(m_rawIndex.data(), m_rawIndex.size()) / kEntrySize;
     if (got == 0) {
-        return -2;
+        return kReadPastIndex;
     }
     const auto dataSize = m_data.Size();
     if (!dataSize) {
-        return -3;
+        return kReadSeek;
     }
     const auto dataBytes = static_cast<uint64_t>(*dataSize);
     uint32_t taken = 0;
@@ -629,14 +629,14 @@ int CIndexFileQueue::ReadPair(uint64_t firstEntry, uint32_t count, std::span<SFl
     }
     if (taken == 0) {
         const SFlowIndexEntry e = DecodeEntry(m_rawIndex.data());
-        return PlausibleBody(e, dataBytes) ? -1 : kDamagedEntry;
+        return PlausibleBody(e, dataBytes) ? kReadBadArgument : kDamagedEntry;
     }
     const uint64_t span = end - first;
     if (!m_data.Seek(static_cast<int64_t>(first), EWhence::Begin)) {
-        return -3;
+        return kReadSeek;
     }
     if (m_data.Read(bodies.data(), span) != span) {
-        return -4;
+        return kReadBodyShort;
     }
     *bodyBytes = static_cast<uint32_t>(span);
     return static_cast<int>(taken);
@@ -652,11 +652,11 @@ int CIndexFileQueue::ScanIndex()
     for (uint32_t k = 0; k < m_fileCount; ++k) {
         CFile index;
         if (!index.Open(IndexPath(k), EOpen::ReadOnly)) {
-            return -1;
+            return kScanIndexMissing;
         }
         const auto size = index.Size();
         if (!size) {
-            return -2;
+            return kScanIndexSize;
         }
         const uint64_t entries = static_cast<uint64_t>(*size) / kEntrySize;
         total += entries;

@@ -71,13 +71,40 @@ public:
     // Open fail: a cut path would name some other flow's files.
     static constexpr size_t kMaxPath = 511;
 
-    // Result codes. The numbers of each operation follow its own list below,
-    // so the same number can mean different things for different operations.
-    static constexpr int kDamagedEntry = -5;    // ReadPair: see below
-    static constexpr int kBufferTooSmall = -7;  // Get: see below
-    static constexpr int kNotWritable = -10;    // Append: not open for writing
-    static constexpr int kBadRecord = -11;      // Append: record refused
-    static constexpr int kWriteBlocked = -12;   // Append: earlier batch still unwritten
+    // Result codes. Each operation numbers its own, so the same number can
+    // mean different things for different operations; the names say whose
+    // code each one is. The operations below say when each is given.
+    // Flush (and Append, which passes them on):
+    static constexpr int kFlushIndexSeek = -1;   // seeking the index file failed
+    static constexpr int kFlushIndexShort = -2;  // fewer entries written than buffered
+    static constexpr int kFlushDataShort = -3;   // fewer body bytes written than buffered
+    static constexpr int kFlushDataSeek = -4;    // seeking the data file failed
+    static constexpr int kFlushNextIndex = -5;   // the next pair's index file cannot be created
+    static constexpr int kFlushNextData = -6;    // the next pair's data file cannot be created
+    // Append:
+    static constexpr int kNotWritable = -10;   // not open for writing
+    static constexpr int kBadRecord = -11;     // record refused
+    static constexpr int kWriteBlocked = -12;  // earlier batch still unwritten
+    // Get:
+    static constexpr int kBadOutput = -1;       // an output pointer is NULL
+    static constexpr int kBufferTooSmall = -7;  // the record does not fit the buffer
+    // Load (and Get, which passes them on):
+    static constexpr int kLoadNotReadable = -1;   // not open for reading
+    static constexpr int kLoadPairUnopened = -4;  // the pair holding the position cannot be opened
+    static constexpr int kLoadNoPair = -6;        // no pair holds the position
+    static constexpr int kLoadIndexSize = -8;     // a newly found index file's size cannot be read
+    static constexpr int kLoadTableFull = -9;     // the count table cannot grow
+    // ReadPair (and Load, which passes them on):
+    static constexpr int kReadBadArgument = -1;
+    static constexpr int kReadPastIndex = -2;  // no entry could be read
+    static constexpr int kReadSeek = -3;
+    static constexpr int kReadBodyShort = -4;  // fewer body bytes read than the entries cover
+    static constexpr int kDamagedEntry = -5;
+    // ScanIndex:
+    static constexpr int kScanIndexMissing = -1;
+    static constexpr int kScanIndexSize = -2;
+    static constexpr int kScanEntryRead = -3;
+    static constexpr int kScanEntrySeek = -4;
 
     // rollBytes: the data file size at which the next pair is begun. Only
     // tests give anything but the default.
@@ -109,9 +136,11 @@ public:
     // Buffers one record and writes the batch once `capacity` records are
     // buffered. data is copied; length is 1..65,536.
     //   1            taken (and written, when the batch became full)
-    //   -1 .. -4     taken, but writing its batch failed (Flush's codes); the
+    //   kFlushIndexSeek .. kFlushDataSeek (-1 .. -4)
+    //                taken, but writing its batch failed; the
     //                batch stays buffered and the next Append writes it again
-    //   -5, -6       taken and written, but the next pair could not be begun;
+    //   kFlushNextIndex, kFlushNextData (-5, -6)
+    //                taken and written, but the next pair could not be begun;
     //                writing goes on in the current pair and the next flush
     //                tries again
     //   kNotWritable the queue is not open for writing; nothing is touched
@@ -123,17 +152,15 @@ public:
 
     // Writes the buffered records when forced or when `capacity` of them are
     // buffered, then begins the next pair when the data file has reached the
-    // roll size. 0 when done or nothing was due;
-    //   -1 / -2  seeking the index file failed / fewer entries written
-    //   -4 / -3  seeking the data file failed / fewer body bytes written
-    //   -5 / -6  the next pair's index file / data file could not be created
+    // roll size. 0 when done or nothing was due, else one of the kFlush codes
+    // above.
     int Flush(bool forced);
 
     // Copies the record at `position` into buffer (capacity bytes) and
     // returns its length (> 0), with its sequence number and key.
     //   0                the position lies beyond the last record; *length = 0
-    //   -1               an output pointer is NULL, or the queue is not open
-    //                    for reading
+    //   kBadOutput       an output pointer is NULL
+    //   kLoadNotReadable the queue is not open for reading
     //   kBufferTooSmall  the record is longer than capacity; nothing is
     //                    copied and *length tells the record's length
     //   other negatives  Load's and ReadPair's codes; *length = 0
@@ -143,12 +170,8 @@ public:
     // from position on, across pairs. Returns the number of records in the
     // window (fewer when a pair or the flow ends, or when a damaged entry
     // follows), 0 when the position lies beyond the last record, or
-    //   -1  the queue is not open for reading
-    //   -4  the pair holding the position cannot be opened
-    //   -6  no pair holds the position
-    //   -8  the size of a newly found index file cannot be read
-    //   -9  the count table cannot grow
-    //   and ReadPair's codes for the first record of the window.
+    // one of the kLoad codes above, or ReadPair's code for the first record
+    // of the window.
     int Load(uint64_t position, int count);
 
     // Reads up to `count` consecutive entries of the current pair from entry
@@ -156,20 +179,23 @@ public:
     // entry list stops before the first entry that is not wholly inside the
     // data file, does not follow its predecessor, or whose body does not fit.
     // Returns the number of entries read, with the body bytes in *bodyBytes;
-    //   -1  bad argument (NULL bodyBytes, count 0 or above entries.size(),
-    //       files not open, or the first body does not fit `bodies`)
-    //   -2  no entry could be read (the position lies past the index)
-    //   -3  a seek failed
-    //   -4  fewer body bytes read than the entries cover
-    //   kDamagedEntry  the first entry is damaged: its length is 0 or above
-    //       65,536, or its body lies outside the data file
+    //   kReadBadArgument  NULL bodyBytes, count 0 or above entries.size(),
+    //                     files not open, or the first body does not fit
+    //                     `bodies`
+    //   kReadPastIndex    the position lies past the index
+    //   kReadSeek         a seek failed (or the data file's size is unknown)
+    //   kReadBodyShort    fewer body bytes read than the entries cover
+    //   kDamagedEntry     the first entry is damaged: its length is 0 or
+    //                     above 65,536, or its body lies outside the data file
     int ReadPair(uint64_t firstEntry, uint32_t count, std::span<SFlowIndexEntry> entries, std::span<uint8_t> bodies,
                  uint32_t* bodyBytes);
 
     // Re-counts the entries of every known pair and takes the end of the last
     // pair's last body as the place to write next. 1, or
-    //   -1 an index file is missing   -2 its size cannot be read
-    //   -4 seeking to its last entry failed   -3 that entry cannot be read
+    //   kScanIndexMissing  an index file is missing
+    //   kScanIndexSize     its size cannot be read
+    //   kScanEntrySeek     seeking to its last entry failed
+    //   kScanEntryRead     that entry cannot be read
     int ScanIndex();
 
 private:

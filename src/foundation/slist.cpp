@@ -4,14 +4,13 @@
 #include <new>
 
 #include "foundation/gbk.h"
+#include "foundation/text_util.h"
 
 namespace ov {
 namespace {
 
-bool IsTrimmed(char c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
+// What a trimmed join removes at both ends of each field.
+constexpr std::string_view kJoinBlanks = " \t\r\n";
 
 // Appends text[0..length) to out[pos..), keeping room for the NUL; returns
 // false when the buffer became full.
@@ -167,18 +166,11 @@ void CSList::GetBuff(char* buffer, size_t size, bool trim) const
     // that forward the buffer as an answer line.
     try {
         for (int i = 0; i < m_count; ++i) {
-            const char* text = FieldText(i);
-            size_t length = std::strlen(text);
+            std::string_view text = FieldText(i);
             if (trim) {
-                while (length > 0 && IsTrimmed(*text)) {
-                    ++text;
-                    --length;
-                }
-                while (length > 0 && IsTrimmed(text[length - 1])) {
-                    --length;
-                }
+                text = TrimmedView(text, kJoinBlanks);
             }
-            if ((i > 0 && !Append(buffer, size, pos, "|", 1)) || !Append(buffer, size, pos, text, length)) {
+            if ((i > 0 && !Append(buffer, size, pos, "|", 1)) || !Append(buffer, size, pos, text.data(), text.size())) {
                 break;
             }
         }

@@ -57,20 +57,21 @@ char* trim_spaces(char* text)
     if (text == nullptr) {
         return text;
     }
-    size_t len = std::strlen(text);
-    size_t start = 0;
-    while (start < len && text[start] == ' ') {
-        ++start;
+    const std::string_view kept = TrimmedView(text);
+    if (!kept.empty() && kept.data() != text) {
+        std::memmove(text, kept.data(), kept.size());
     }
-    size_t end = len;
-    while (end > start && text[end - 1] == ' ') {
-        --end;
-    }
-    if (start > 0) {
-        std::memmove(text, text + start, end - start);
-    }
-    text[end - start] = '\0';
+    text[kept.size()] = '\0';
     return text;
+}
+
+std::string_view TrimmedView(std::string_view text, std::string_view blanks)
+{
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return text.substr(text.size());
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 }  // namespace ov

@@ -1,7 +1,7 @@
 // CRow: one answer, record or push line split at '|', read by field number.
 //
 //     CRow row(msg.Text);
-//     Set(out.TradingDay, row[3]);
+//     SetText(out.TradingDay, row[3]);
 //     out.Direction = row.Code(7, Dict::DirectionIn);
 //     out.Volume = row.Int(9);
 //
@@ -74,20 +74,5 @@ std::string_view FieldOf(std::string_view line, int index, char separator = '|')
 int ToInt(std::string_view text);
 long long ToInt64(std::string_view text);
 double ToDouble(std::string_view text);
-
-// Copies a field's text into a fixed record field, cut to its width.
-template <size_t N>
-void Set(char (&field)[N], std::string_view text)
-{
-    SetText(field, text);
-}
-
-// The same from another fixed field, read no further than its width: a
-// caller's record copied into a message need not end its texts with a NUL.
-template <size_t N, size_t M>
-void Set(char (&field)[N], const char (&text)[M])
-{
-    SetText(field, std::string_view(text, strnlen(text, M)));
-}
 
 }  // namespace ov

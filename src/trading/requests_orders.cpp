@@ -15,6 +15,7 @@
 #include "foundation/gbk.h"
 #include "foundation/idle_policy.h"
 #include "foundation/slist.h"
+#include "foundation/text_util.h"
 #include "protocol/call_log.h"
 #include "protocol/func_no.h"
 #include "protocol/row_reader.h"
@@ -45,15 +46,10 @@ template <size_t N>
 int TrimmedRef(char (&ref)[N])
 {
     const std::string_view text = FieldView(ref);
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        ref[0] = '\0';
-        return 0;
-    }
-    const size_t length = text.find_last_not_of(' ') + 1 - first;
-    if (length < text.size()) {
-        std::copy_n(ref + first, length, ref);
-        ref[length] = '\0';
+    const std::string_view kept = TrimmedView(text);
+    if (kept.size() < text.size()) {
+        std::copy_n(kept.data(), kept.size(), ref);
+        ref[kept.size()] = '\0';
     }
     return ToInt(FieldView(ref));
 }

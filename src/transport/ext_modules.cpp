@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "foundation/gbk.h"
+#include "foundation/text_util.h"
 #include "platform/ini_file.h"
 #include "transport/transport_log.h"
 
@@ -12,13 +13,7 @@ namespace {
 
 std::string Trimmed(std::string_view s)
 {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return std::string(s);
+    return std::string(TrimmedView(s, " \t"));
 }
 
 }  // namespace

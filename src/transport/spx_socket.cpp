@@ -219,7 +219,7 @@ int CSpxSocket::Close()
 void CSpxSocket::SetFieldPrefix(const char* prefix)
 {
     std::lock_guard<std::mutex> lock(m_settingsLock);
-    m_szFieldPrefix = prefix != nullptr ? std::string(prefix).substr(0, 19) : std::string();
+    m_fieldPrefix = prefix != nullptr ? std::string(prefix).substr(0, 19) : std::string();
 }
 
 void CSpxSocket::SetInitKey(const uint8_t key[24])
@@ -235,7 +235,7 @@ void CSpxSocket::SetInitKey(const uint8_t key[24])
 void CSpxSocket::SetReloginToken(const char* token)
 {
     std::lock_guard<std::mutex> lock(m_settingsLock);
-    m_szReloginToken = token != nullptr ? std::string(token).substr(0, 79) : std::string();
+    m_reloginToken = token != nullptr ? std::string(token).substr(0, 79) : std::string();
 }
 
 bool CSpxSocket::CheckServerParam(const SOVIServerParam* servers)
@@ -273,10 +273,10 @@ bool CSpxSocket::PrepareOpen(const SOVIServerParam* servers, uint32_t protocolWo
                              const char* loginCmd)
 {
     m_ServerParam = SOVIServerParam{};
-    m_szLoginCmd.clear();
+    m_loginCmd.clear();
     m_CAKey.clear();
-    m_szUser.clear();
-    m_szPassword.clear();
+    m_user.clear();
+    m_password.clear();
     m_cServerKind = 0;
     m_szServerCode[0] = '\0';
     m_cServerFlag = 0;
@@ -290,12 +290,12 @@ bool CSpxSocket::PrepareOpen(const SOVIServerParam* servers, uint32_t protocolWo
         fields.Parse(loginCmd, '|');
         const std::string func = fields.GetAt(3);
         if (func == "6011" || func == "5501") {
-            m_szUser = Field(fields, 6, 19);
-            m_szPassword = Field(fields, 7, 19);
+            m_user = Field(fields, 6, 19);
+            m_password = Field(fields, 7, 19);
             isLogin = true;
         } else if (func == "61") {
-            m_szUser = Field(fields, 7, 19);
-            m_szPassword = Field(fields, 8, 19);
+            m_user = Field(fields, 7, 19);
+            m_password = Field(fields, 8, 19);
             isLogin = true;
         }
     }
@@ -319,7 +319,7 @@ bool CSpxSocket::PrepareOpen(const SOVIServerParam* servers, uint32_t protocolWo
         LogPrintf(0, OV_GBK("[%d]不支持的通讯协议[%d]，reset to 0."), m_nIndex, protocol);
         protocol = 0;
     }
-    m_szLoginCmd = loginCmd;
+    m_loginCmd = loginCmd;
     if (caKeySize > 0 && caKey != nullptr) {
         m_CAKey.assign(caKey, caKey + caKeySize);
     }
@@ -459,8 +459,8 @@ bool CSpxSocket::Handshake(int timeoutMs, uint32_t session, const CManualEvent* 
     }
     id.mac = m_context.macText;
     id.localIp = m_context.localIp;
-    id.user = m_szUser;
-    id.password = m_szPassword;
+    id.user = m_user;
+    id.password = m_password;
     uint32_t sequence = 0;
     {
         std::lock_guard<std::mutex> lock(m_sendLock);
@@ -523,7 +523,7 @@ std::string CSpxSocket::MarkRequest(const char* request)
     std::string prefix;
     {
         std::lock_guard<std::mutex> lock(m_settingsLock);
-        prefix = m_szFieldPrefix;
+        prefix = m_fieldPrefix;
     }
     std::string field5 = prefix;
     const std::string old5 = fields.GetAt(5);
@@ -692,7 +692,7 @@ int CSpxSocket::Open(const SOVIServerParam* servers, uint32_t protocolWord, cons
             return finish(e);
         }
         SetState(ConnState::Handshaken);
-        if (!Login(m_szLoginCmd.c_str(), answer, answerSize, t, session, exit1, exit2)) {
+        if (!Login(m_loginCmd.c_str(), answer, answerSize, t, session, exit1, exit2)) {
             Close();
             return finish(Err::LoginFailed);
         }
@@ -896,19 +896,19 @@ bool CSpxSocket::Reconnect()
         return false;
     }
     CSList fields;
-    fields.Parse(m_szLoginCmd.c_str(), '|');
+    fields.Parse(m_loginCmd.c_str(), '|');
     if (fields.GetAt(11)[0] == '3' && fields.GetAt(14)[0] == '2') {
         std::string token;
         {
             std::lock_guard<std::mutex> lock(m_settingsLock);
-            token = m_szReloginToken;
+            token = m_reloginToken;
         }
         fields.SetAt(14, "9");
         fields.SetAt(22, token.c_str());
-        m_szLoginCmd = Join(fields);
+        m_loginCmd = Join(fields);
     }
     std::string answer(kMaxText + 1, '\0');
-    if (!Login(m_szLoginCmd.c_str(), answer.data(), answer.size(), t, session, nullptr, nullptr)) {
+    if (!Login(m_loginCmd.c_str(), answer.data(), answer.size(), t, session, nullptr, nullptr)) {
         CloseSocket();
         return false;
     }

@@ -136,9 +136,9 @@ private:
     std::atomic<bool> m_stopping{false};
 
     SOVIServerParam m_ServerParam{};
-    std::string m_szLoginCmd;
-    std::string m_szUser;
-    std::string m_szPassword;
+    std::string m_loginCmd;
+    std::string m_user;
+    std::string m_password;
     int m_nProtocol = 0;
     std::vector<uint8_t> m_CAKey;
     uint32_t m_nOptions = 0;
@@ -158,10 +158,10 @@ private:
     // watched for too (after a slow one the exchange waits parked from the
     // start).
     std::atomic<bool> m_answersQuick{true};
-    std::string m_szFieldPrefix;
+    std::string m_fieldPrefix;
     std::array<uint8_t, 24> m_InitKey{};
     std::array<uint8_t, 24> m_sessionKey{};
-    std::string m_szReloginToken;
+    std::string m_reloginToken;
     std::mutex m_settingsLock;  // guards prefix, keys and token against their setters, and the session's start
 
     CSSocket m_socket;

@@ -62,7 +62,7 @@ std::optional<SOrderKey> CAnswerRow::KeySplit(int k) const
 std::string CAnswerRow::Exchange(int k) const
 {
     SOVFExchangeInfoField probe{};
-    Set(probe.ExchangeCode, (*this)[k].substr(0, 8));
+    SetText(probe.ExchangeCode, (*this)[k].substr(0, 8));
     const auto exchange = m_instance.DataMgr().ExchangeTable().Find(probe);
     return exchange ? std::string(exchange->Exchange.ExchangeID) : std::string();
 }
@@ -75,7 +75,7 @@ std::string CAnswerRow::ExchangeInstrument(const char* instrumentId) const
 int CAnswerRow::VolumeMultiple(const char* instrumentId) const
 {
     SOVFInstrInfoField probe{};
-    Set(probe.Instrument.InstrumentID, instrumentId);
+    SetText(probe.Instrument.InstrumentID, instrumentId);
     const auto instrument = m_instance.DataMgr().InstrumentTable().Find(probe);
     return instrument ? instrument->Instrument.ContractMultiplier : 1;
 }

@@ -5,8 +5,8 @@
 //
 //     void Decode(const CAnswerRow& row, CQarelFtdcExchangeField& out)
 //     {
-//         Set(out.ExchangeID, row.Exchange(3));
-//         Set(out.ExchangeName, row[4]);
+//         SetText(out.ExchangeID, row.Exchange(3));
+//         SetText(out.ExchangeName, row[4]);
 //         out.ExchangeAttribute = '0';
 //     }
 //

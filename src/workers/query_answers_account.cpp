@@ -43,8 +43,8 @@ std::string Instrument(const CAnswerRow& row, int k, int parts)
 // manager just before the rows, so every row of one query carries the same.
 void Decode(const CAnswerRow& row, CQarelFtdcTradingAccountField& out)
 {
-    Set(out.BrokerID, row.Request<CQarelFtdcQryTradingAccountField>().BrokerID);
-    Set(out.AccountID, row[3]);
+    SetText(out.BrokerID, row.Request<CQarelFtdcQryTradingAccountField>().BrokerID);
+    SetText(out.AccountID, row[3]);
     out.PrevBalance = row.Double(7);
     out.Deposit = row.Double(19);
     out.Withdraw = row.Double(20);
@@ -58,12 +58,12 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradingAccountField& out)
     out.Balance = row.Double(21);
     out.Available = row.Double(8);
     out.WithdrawQuota = row.Instance().DataMgr().GetWithdrawQuota();
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.Credit = row.Double(26);
     out.Mortgage = row.Double(25);
     out.ExchangeMargin = row.Double(24);
     out.DeliveryMargin = row.Double(23) - row.Double(13) - row.Double(14);
-    Set(out.CurrencyID, "RMB");
+    SetText(out.CurrencyID, "RMB");
     out.ExtAmount7 = row.Double(49);
     out.ExtAmount8 = row.Double(44);
     out.ExtAmount9 = row.Double(52);
@@ -77,27 +77,27 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradingAccountField& out)
 // 6056: the CFMMC key, a single answer (data from field 4).
 void Decode(const CAnswerRow& row, CQarelFtdcCFMMCTradingAccountKeyField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.MemberID, row[5]);
-    Set(out.AccountID, row[4]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.MemberID, row[5]);
+    SetText(out.AccountID, row[4]);
     out.KeyID = row.Int(6);
-    Set(out.CurrentKey, std::string(row[7]) + std::string(row[8]) + std::string(row[9]));
+    SetText(out.CurrentKey, std::string(row[7]) + std::string(row[8]) + std::string(row[9]));
 }
 
 // 6045: the investor.
 void Decode(const CAnswerRow& row, CQarelFtdcInvestorField& out)
 {
-    Set(out.InvestorID, row[3]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorGroupID, row[21]);
-    Set(out.InvestorName, row[5]);
+    SetText(out.InvestorID, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorGroupID, row[21]);
+    SetText(out.InvestorName, row[5]);
     out.IdentityKind = 'x';
-    Set(out.IdentityNumber, row[6]);
+    SetText(out.IdentityNumber, row[6]);
     out.IsActive = 1;
-    Set(out.Telephone, row[8]);
-    Set(out.Address, row[12]);
-    Set(out.OpenDate, row[32]);
-    Set(out.Mobile, row[25]);
+    SetText(out.Telephone, row[8]);
+    SetText(out.Address, row[12]);
+    SetText(out.OpenDate, row[32]);
+    SetText(out.Mobile, row[25]);
 }
 
 // 6014: one position of one instrument, direction and hedge flag. The
@@ -105,9 +105,9 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorField& out)
 // prices per unit: the costs are for the whole position.
 void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionField& out)
 {
-    Set(out.InstrumentID, row[5]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
+    SetText(out.InstrumentID, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
     out.PositionDirection = row.Code(24, Dict::PosiDirectionIn);
     out.HedgeFlag = row.HedgeCode(6);
     out.PositionDate = '1';
@@ -119,7 +119,7 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionField& out)
     out.UsedMargin = row.Double(27);
     out.PositionProfit = row.Double(15);
     out.SettlementPrice = row.Double(22);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.OpenCost = row.Double(23) * out.Position * multiple;
 }
 
@@ -127,20 +127,20 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionField& out)
 // in field 24, an older one in field 5, which is also its settlement number.
 void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionDetailField& out)
 {
-    Set(out.InstrumentID, Instrument(row, 30, 12));
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[7]);
+    SetText(out.InstrumentID, Instrument(row, 30, 12));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[7]);
     out.HedgeFlag = row.HedgeCode(15);
     out.Direction = row.Code(14, Dict::DirectionIn);
-    Set(out.OpenDate, row[4]);
-    Set(out.TradeID, std::string_view(out.OpenDate) == row.TradingDay() ? row[24] : row[5]);
+    SetText(out.OpenDate, row[4]);
+    SetText(out.TradeID, std::string_view(out.OpenDate) == row.TradingDay() ? row[24] : row[5]);
     out.Volume = row.Int(16);
     out.OpenPrice = row.Double(18);
-    Set(out.TradingDay, row[3]);
+    SetText(out.TradingDay, row[3]);
     out.SettlementNo = row.Int(5);
     out.TradeType = row[22] == "ordinary" ? '0' : '4';
-    Set(out.CombInstrumentID, row[26]);
-    Set(out.ExchangeID, row.Exchange(9));
+    SetText(out.CombInstrumentID, row[26]);
+    SetText(out.ExchangeID, row.Exchange(9));
     out.Margin = row.Double(19);
     out.ExchangeMarginAmount = row.Double(20);
     out.LastSettlementPrice = row.Double(28);
@@ -153,15 +153,15 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionDetailField& out)
 // login's user stands there, as in the positions.
 void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionCombineDetailField& out)
 {
-    Set(out.TradingDay, row[3]);
-    Set(out.OpenDate, row[12]);
-    Set(out.ExchangeID, row.Exchange(4));
+    SetText(out.TradingDay, row[3]);
+    SetText(out.OpenDate, row[12]);
+    SetText(out.ExchangeID, row.Exchange(4));
     out.SettlementNo = row.Int(14);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.CombinationTradeID, row[10]);
-    Set(out.TradeID, std::string_view(out.OpenDate) == row.TradingDay() ? row[13] : row[14]);
-    Set(out.InstrumentID, Instrument(row, 40, 15));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.CombinationTradeID, row[10]);
+    SetText(out.TradeID, std::string_view(out.OpenDate) == row.TradingDay() ? row[13] : row[14]);
+    SetText(out.InstrumentID, Instrument(row, 40, 15));
     out.HedgeFlag = row.HedgeCode(20);
     out.Direction = row.Code(21, Dict::DirectionIn);
     out.TotalAmount = row.Int(18);
@@ -169,17 +169,17 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionCombineDetailField&
     out.ExchangeMarginAmount = row.Double(31);
     out.LegID = row.Int(8);
     out.LegMultiple = row.Int(38);
-    Set(out.CombInstrumentID, row[39]);
+    SetText(out.CombInstrumentID, row[39]);
 }
 
 // 6097: electronic-warrant offsets.
 void Decode(const CAnswerRow& row, CQarelFtdcEWarrantOffsetField& out)
 {
-    Set(out.TradingDay, row[3]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
-    Set(out.ExchangeID, row.Exchange(5));
-    Set(out.InstrumentID, row[6]);
+    SetText(out.TradingDay, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
+    SetText(out.ExchangeID, row.Exchange(5));
+    SetText(out.InstrumentID, row[6]);
     out.Direction = row.Code(7, Dict::DirectionIn);
     out.HedgeFlag = row.HedgeCode(8);
     out.Volume = row.Int(9);

@@ -22,7 +22,7 @@ template <class Record>
 void SetSerials(const CAnswerRow& row, int k, Record& out)
 {
     const std::string_view tail = row.Tail(k);
-    Set(out.BankSerial, tail);
+    SetText(out.BankSerial, tail);
     out.PlatformSerial = ToInt(tail);
     out.FuturesSerial = ToInt(tail);
 }
@@ -31,84 +31,84 @@ void SetSerials(const CAnswerRow& row, int k, Record& out)
 void Decode(const CAnswerRow& row, CQarelFtdcTransferSerialField& out)
 {
     SetSerials(row, 3, out);
-    Set(out.TradeDate, row[8]);
-    Set(out.TradingDay, row[8]);
-    Set(out.TradeTime, row[18]);
-    Set(out.TransferKindCode, row.StrCode(17, StrDict::BankKindIn));
-    Set(out.BankID, row[14]);
+    SetText(out.TradeDate, row[8]);
+    SetText(out.TradingDay, row[8]);
+    SetText(out.TradeTime, row[18]);
+    SetText(out.TransferKindCode, row.StrCode(17, StrDict::BankKindIn));
+    SetText(out.BankID, row[14]);
     out.BankAccountType = '1';
-    Set(out.BankAccount, row[6]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.AccountID, row[4]);
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.CurrencyID, row.StrCode(19, StrDict::CurrencyIn));
+    SetText(out.BankAccount, row[6]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.AccountID, row[4]);
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.CurrencyID, row.StrCode(19, StrDict::CurrencyIn));
     out.TradeAmount = row.Double(11);
     out.AvailabilityFlag = '1';
-    Set(out.OperatorCode, row[7]);
+    SetText(out.OperatorCode, row[7]);
 }
 
 // 6042: the banks that the broker has contracts with.
 void Decode(const CAnswerRow& row, CQarelFtdcContractBankField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.BankID, row[4]);
-    Set(out.BankName, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.BankID, row[4]);
+    SetText(out.BankName, row[5]);
 }
 
 // 60421: the investor's registered bank accounts.
 void Decode(const CAnswerRow& row, CQarelFtdcAccountregisterField& out)
 {
-    Set(out.TradeDay, row.TradingDay());
-    Set(out.BankID, row[4]);
-    Set(out.BankAccount, row[6]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.AccountID, row[3]);
-    Set(out.CurrencyID, "RMB");
+    SetText(out.TradeDay, row.TradingDay());
+    SetText(out.BankID, row[4]);
+    SetText(out.BankAccount, row[6]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.AccountID, row[3]);
+    SetText(out.CurrencyID, "RMB");
     out.BankAccountType = row.Char(8);
 }
 
 // 60415: the bank balance, into the request's own record.
 void Decode(const CAnswerRow& row, CQarelFtdcReqQueryAccountField& out)
 {
-    Set(out.TransferKindCode, "204002");
-    Set(out.BankID, row[7]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.TradeDate, row.TradingDay());
-    Set(out.TradeTime, row[9]);
+    SetText(out.TransferKindCode, "204002");
+    SetText(out.BankID, row[7]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.TradeDate, row.TradingDay());
+    SetText(out.TradeTime, row[9]);
     SetSerials(row, 5, out);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.CustomerType = '0';
-    Set(out.BankAccount, row[8]);
-    Set(out.AccountID, row[4]);
-    Set(out.Digest, row[12]);
+    SetText(out.BankAccount, row[8]);
+    SetText(out.AccountID, row[4]);
+    SetText(out.Digest, row[12]);
     out.BankAccountType = '1';
 }
 
 // 6072: one line of the settlement statement, with its line end.
 void Decode(const CAnswerRow& row, CQarelFtdcSettlementInfoField& out)
 {
-    Set(out.TradingDay, row.TradingDay());
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.Content, std::string(row[3]) + "\r\n");
+    SetText(out.TradingDay, row.TradingDay());
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.Content, std::string(row[3]) + "\r\n");
 }
 
 // 6090: trading notices.
 void Decode(const CAnswerRow& row, CQarelFtdcTradingNoticeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
+    SetText(out.BrokerID, row.LoginBroker());
     out.InvestorScope = '1';
-    Set(out.InvestorID, row[3]);
-    Set(out.SendTime, row[8]);
+    SetText(out.InvestorID, row[3]);
+    SetText(out.SendTime, row[8]);
     out.SequenceNo = row.Int(9);
-    Set(out.ContentText, row[6]);
+    SetText(out.ContentText, row[6]);
 }
 
 // 6091: notices.
 void Decode(const CAnswerRow& row, CQarelFtdcNoticeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.Content, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.Content, row[3]);
 }
 
 }  // namespace

@@ -21,9 +21,9 @@ namespace {
 void Decode(const CAnswerRow& row, CQarelFtdcBrokerTradingAlgosField& out)
 {
     const auto request = row.Request<CQarelFtdcQryBrokerTradingAlgosField>();
-    Set(out.BrokerID, request.BrokerID);
-    Set(out.ExchangeID, request.ExchangeID);
-    Set(out.InstrumentID, request.InstrumentID);
+    SetText(out.BrokerID, request.BrokerID);
+    SetText(out.ExchangeID, request.ExchangeID);
+    SetText(out.InstrumentID, request.InstrumentID);
     const std::string_view exchange = out.ExchangeID;
     const char algorithm = exchange == "DCE" ? '2' : exchange == "CZCE" ? '3' : '1';
     out.PositionAlgorithmCode = algorithm;
@@ -35,9 +35,9 @@ void Decode(const CAnswerRow& row, CQarelFtdcBrokerTradingAlgosField& out)
 void Decode(const CAnswerRow& row, CQarelFtdcSettlementInfoConfirmField& out)
 {
     const auto request = row.Request<CQarelFtdcQrySettlementInfoConfirmField>();
-    Set(out.BrokerID, request.BrokerID);
-    Set(out.InvestorID, request.InvestorID);
-    Set(out.ConfirmDate, row.TradingDay());
+    SetText(out.BrokerID, request.BrokerID);
+    SetText(out.InvestorID, request.InvestorID);
+    SetText(out.ConfirmDate, row.TradingDay());
 }
 
 // 6018: the data manager answers from its instrument table; only a query
@@ -56,17 +56,17 @@ void AnswerInstruments(IInstanceHost& instance, const SOVFMsgField& msg)
 // 6038: exchanges.
 void Decode(const CAnswerRow& row, CQarelFtdcExchangeField& out)
 {
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.ExchangeName, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.ExchangeName, row[4]);
     out.ExchangeAttribute = '0';
 }
 
 // 6168: products. Field 8 is the smallest order of either kind.
 void Decode(const CAnswerRow& row, CQarelFtdcProductField& out)
 {
-    Set(out.ProductID, row[5]);
-    Set(out.ProductName, row[6]);
-    Set(out.ExchangeID, row.Exchange(3));
+    SetText(out.ProductID, row[5]);
+    SetText(out.ProductName, row[6]);
+    SetText(out.ExchangeID, row.Exchange(3));
     out.ProductKind = row.Code(14, Dict::ProductClassIn);
     out.ContractMultiplier = row.Int(7);
     out.PriceTick = row.Double(20);
@@ -75,8 +75,8 @@ void Decode(const CAnswerRow& row, CQarelFtdcProductField& out)
     out.MaxLimitOrderVolume = row.Int(10);
     out.MinLimitOrderVolume = row.Int(8);
     out.PositionType = '1';
-    Set(out.TradeCurrencyID, row.StrCode(17, StrDict::CurrencyIn));
-    Set(out.ExchangeProductID, row[4]);
+    SetText(out.TradeCurrencyID, row.StrCode(17, StrDict::CurrencyIn));
+    SetText(out.ExchangeProductID, row[4]);
 }
 
 // 6040: trading codes. IsActive holds the code of the character '1' (49)
@@ -85,10 +85,10 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradingCodeField& out)
 {
     constexpr int kCodeOfOne = 49;
     constexpr int kCodeOfTwo = 50;
-    Set(out.InvestorID, row[3]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.ExchangeID, row.Exchange(4));
-    Set(out.ClientCode, row[5]);
+    SetText(out.InvestorID, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.ExchangeID, row.Exchange(4));
+    SetText(out.ClientCode, row[5]);
     out.IsActive = std::string_view(out.ExchangeID) != "CFFEX" && row.Int(6) == 2 ? kCodeOfTwo : kCodeOfOne;
     out.ClientCodeType = row.Code(8, Dict::HedgeIn);
 }
@@ -96,8 +96,8 @@ void Decode(const CAnswerRow& row, CQarelFtdcTradingCodeField& out)
 // 6026: the broker's trading parameters, also from an answer without rows.
 void Decode(const CAnswerRow& row, CQarelFtdcBrokerTradingParamsField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
     out.MarginPriceKind = '4';
     out.Algorithm = row[5] == "T1" ? '2' : '1';
     out.AvailableWithCloseProfit = '0';

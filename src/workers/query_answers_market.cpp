@@ -19,10 +19,10 @@ namespace {
 template <int S>
 void DecodeMarket(const CAnswerRow& row, CQarelFtdcDepthMarketDataField& out)
 {
-    Set(out.TradingDay, row[45 + S]);
-    Set(out.InstrumentID, row[5 + S]);
-    Set(out.ExchangeID, row.Exchange(3 + S));
-    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    SetText(out.TradingDay, row[45 + S]);
+    SetText(out.InstrumentID, row[5 + S]);
+    SetText(out.ExchangeID, row.Exchange(3 + S));
+    SetText(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
     out.LastPrice = row.Price(11 + S);
     out.PrevSettlementPrice = row.Price(21 + S);
     out.PrevClosePrice = row.Price(7 + S);
@@ -38,7 +38,7 @@ void DecodeMarket(const CAnswerRow& row, CQarelFtdcDepthMarketDataField& out)
     out.LowerLimitPrice = row.Price(20 + S);
     out.PrevDelta = row.Price(49 + S);
     out.CurrentDelta = row.Price(48 + S);
-    Set(out.UpdateTime, row[46 + S]);
+    SetText(out.UpdateTime, row[46 + S]);
     const int milliseconds = row.Int(47 + S);
     out.UpdateMilliseconds = milliseconds % 1000;
     out.BidPrice1 = row.Price(15 + S);

@@ -17,10 +17,10 @@ namespace {
 // 6253: the exercisable volume of an option, a single answer.
 void DecodeVolume(const CAnswerRow& row, COVExecOrderVolumeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
-    Set(out.InstrumentID, row[7]);
-    Set(out.UnderlyingInstrumentID, row[14]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
+    SetText(out.InstrumentID, row[7]);
+    SetText(out.UnderlyingInstrumentID, row[14]);
     out.HedgeFlag = row.HedgeCode(8);
     out.Volume1 = row.Int(9);
     out.Volume2 = row.Int(10);
@@ -32,19 +32,19 @@ void DecodeVolume(const CAnswerRow& row, COVExecOrderVolumeField& out)
 // 6265: the exercisable volume of an underlying instrument, in rows.
 void DecodeUnderlyingVolume(const CAnswerRow& row, COVExecOrderVolumeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[7]);
-    Set(out.InstrumentID, row[9]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[7]);
+    SetText(out.InstrumentID, row[9]);
     out.Volume1 = row.Int(10);
 }
 
 // 6256.
 void Decode(const CAnswerRow& row, COVRspOption6256Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.InstrumentID, row[4]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.InstrumentID, row[4]);
     out.Price1 = row.Double(5);
     out.Code1 = row.Code(7, Dict::ProductClassIn);
 }
@@ -53,9 +53,9 @@ void Decode(const CAnswerRow& row, COVRspOption6256Field& out)
 // answer has its status in field 3, its exchange in field 4 and no Text1.
 void Decode6258Values(const CAnswerRow& row, COVRspOption6258Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.Text2, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.Text2, row[5]);
     out.Number1 = row.Int(6);
     out.Number2 = row.Int(7);
     out.Price1 = row.Double(8);
@@ -63,21 +63,21 @@ void Decode6258Values(const CAnswerRow& row, COVRspOption6258Field& out)
 void Decode6258(const CAnswerRow& row, COVRspOption6258Field& out)
 {
     Decode6258Values(row, out);
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.Text1, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.Text1, row[4]);
 }
 void Decode6259(const CAnswerRow& row, COVRspOption6258Field& out)
 {
     Decode6258Values(row, out);
-    Set(out.ExchangeID, row.Exchange(4));
+    SetText(out.ExchangeID, row.Exchange(4));
 }
 
 // 6260: the prices come in crossed pairs.
 void Decode(const CAnswerRow& row, COVRspOption6260Field& out)
 {
-    Set(out.ExchangeID, row.Exchange(5));
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
+    SetText(out.ExchangeID, row.Exchange(5));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
     out.Price1 = row.Double(9);
     out.Price2 = row.Double(8);
     out.Price3 = row.Double(11);
@@ -89,9 +89,9 @@ void Decode(const CAnswerRow& row, COVRspOption6260Field& out)
 // 6261.
 void Decode(const CAnswerRow& row, COVRspOption6261Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
-    Set(out.InstrumentID, row[4]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
+    SetText(out.InstrumentID, row[4]);
     out.Price1 = row.Double(5);
     out.Price2 = row.Double(6);
 }
@@ -99,49 +99,49 @@ void Decode(const CAnswerRow& row, COVRspOption6261Field& out)
 // 6262.
 void Decode(const CAnswerRow& row, COVRspOption6262Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
-    Set(out.InstrumentID, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
+    SetText(out.InstrumentID, row[5]);
     out.Code1 = row.Code(8, Dict::DirectionIn);
-    Set(out.ExchangeID, row.Exchange(4));
-    Set(out.Text1, row[6]);
-    Set(out.Text2, row[10]);
+    SetText(out.ExchangeID, row.Exchange(4));
+    SetText(out.Text1, row[6]);
+    SetText(out.Text2, row[10]);
     out.Code2 = row.HedgeCode(9);
     out.Number1 = row.Int(17);
     out.Number2 = row.Int(12);
     out.Number3 = row.Int(13);
     out.Price1 = static_cast<double>(row.Int(14));
     out.Code3 = row.Char(16);
-    Set(out.Text3, row[15]);
-    Set(out.Text4, row[7]);
+    SetText(out.Text3, row[15]);
+    SetText(out.Text4, row[7]);
 }
 
 // 6162.
 void Decode(const CAnswerRow& row, COVRspOption6162Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.InstrumentID, row[6]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.InstrumentID, row[6]);
     out.Code1 = row.Char(7);
 }
 
 // 6161.
 void Decode(const CAnswerRow& row, COVRspOption6161Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
-    Set(out.ExchangeID, row.Exchange(3));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
     out.Price1 = row.Double(6);
 }
 
 // 6163.
 void Decode(const CAnswerRow& row, COVRspOption6163Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
-    Set(out.ExchangeID, row.Exchange(4));
-    Set(out.InstrumentID, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
+    SetText(out.ExchangeID, row.Exchange(4));
+    SetText(out.InstrumentID, row[5]);
     out.Code1 = row.Char(7);
     out.Code2 = row.Char(8);
     out.Code3 = row.Char(9);
@@ -151,13 +151,13 @@ void Decode(const CAnswerRow& row, COVRspOption6163Field& out)
 // 6266: the exchange code is taken as it stands.
 void Decode(const CAnswerRow& row, COVRspOption6266Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[5]);
-    Set(out.ExchangeID, row[3]);
-    Set(out.InstrumentID, row[7]);
-    Set(out.Text1, row[8]);
-    Set(out.Text2, row[10]);
-    Set(out.Text3, row[12]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[5]);
+    SetText(out.ExchangeID, row[3]);
+    SetText(out.InstrumentID, row[7]);
+    SetText(out.Text1, row[8]);
+    SetText(out.Text2, row[10]);
+    SetText(out.Text3, row[12]);
     out.Code1 = row.HedgeCode(14);
     out.Code2 = row.Code(15, Dict::OptionsTypeIn);
     out.Code3 = row.Char(13);
@@ -165,22 +165,22 @@ void Decode(const CAnswerRow& row, COVRspOption6266Field& out)
     out.Number1 = row.Int(16);
     out.Number2 = row.Int(17);
     out.Price2 = row.Double(19);
-    Set(out.Text4, row[20]);
+    SetText(out.Text4, row[20]);
 }
 
 // 6267.
 void Decode(const CAnswerRow& row, COVRspOption6267Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
-    Set(out.ExchangeID, row.Exchange(6));
-    Set(out.InstrumentID, row[9]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
+    SetText(out.ExchangeID, row.Exchange(6));
+    SetText(out.InstrumentID, row[9]);
     out.Number1 = row.Int(11);
     out.Number2 = row.Int(12);
     out.Price1 = row.Double(13);
     out.Price2 = row.Double(14);
-    Set(out.Text1, row[15]);
-    Set(out.Text2, row[16]);
+    SetText(out.Text1, row[15]);
+    SetText(out.Text2, row[16]);
 }
 
 }  // namespace

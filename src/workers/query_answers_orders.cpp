@@ -24,11 +24,11 @@ template <class Record, size_t N>
 void SetKey(const CAnswerRow& row, int k, char (&ref)[N], Record& out)
 {
     if (const std::optional<SOrderKey> key = row.KeySplit(k)) {
-        Set(ref, key->ref);
+        SetText(ref, key->ref);
         out.FrontID = key->front;
         out.SessionID = key->session;
     } else {
-        Set(ref, row[4]);
+        SetText(ref, row[4]);
         out.FrontID = HashString(row[5]);
         out.SessionID = HashString(out.BusinessCode);
     }
@@ -37,12 +37,12 @@ void SetKey(const CAnswerRow& row, int k, char (&ref)[N], Record& out)
 // 6145: orders.
 void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
     if (row.IsBlank(35)) {
-        Set(out.InstrumentID, row[34]);
+        SetText(out.InstrumentID, row[34]);
     } else {
-        Set(out.InstrumentID, std::string(row[33]) + " " + std::string(row[34]) + "&" + std::string(row[35]));
+        SetText(out.InstrumentID, std::string(row[33]) + " " + std::string(row[34]) + "&" + std::string(row[35]));
     }
     out.PriceType = row.Code(38, Dict::PriceTypeIn);
     out.Direction = row.Code(11, Dict::DirectionIn);
@@ -55,28 +55,28 @@ void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
     out.MinimumVolume = row.Int(55);
     out.ConditionKind = '1';
     out.StopPrice = row.Double(41);
-    Set(out.BusinessCode, row[31]);
+    SetText(out.BusinessCode, row[31]);
     out.RequestID = row.Int(45);
-    Set(out.LocalOrderNo, row[4]);
-    Set(out.ExchangeID, row.Exchange(5));
-    Set(out.ClientCode, row[20]);
-    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    SetText(out.LocalOrderNo, row[4]);
+    SetText(out.ExchangeID, row.Exchange(5));
+    SetText(out.ClientCode, row[20]);
+    SetText(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
     out.SubmitStatus = row.Code(30, Dict::SubmitStatusIn);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.SettlementNo = row.Int(32);
-    Set(out.ExchangeOrderID, row[17]);
+    SetText(out.ExchangeOrderID, row[17]);
     out.OrderSource = '0';
     out.OrderStatus = row.Code(8, Dict::OrderStatusIn);
     out.OrderType = row[40] == "0" ? '2' : row[40] == "1" ? '5' : '0';
     out.TradedVolume = row.Int(16);
     out.RemainingVolume = row.Int(14);
-    Set(out.InsertDate, row.TradingDay());
-    Set(out.InsertTime, row[18]);
-    Set(out.ActiveTime, row[42]);
-    Set(out.CancelTime, row[23]);
+    SetText(out.InsertDate, row.TradingDay());
+    SetText(out.InsertTime, row[18]);
+    SetText(out.ActiveTime, row[42]);
+    SetText(out.CancelTime, row[23]);
     SetKey(row, 46, out.OrderRef, out);
-    Set(out.ClientProductInfo, row[44]);
-    Set(out.StatusText, row.StatusText(8));
+    SetText(out.ClientProductInfo, row[44]);
+    SetText(out.StatusText, row.StatusText(8));
     out.UserForcedClose = row.Int(29);
     out.ExtraNumber1 = row.Int(40);
 }
@@ -85,84 +85,84 @@ void Decode(const CAnswerRow& row, CQarelFtdcOrderField& out)
 // exchange and the exchange's order number.
 void Decode(const CAnswerRow& row, CQarelFtdcTradeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
-    Set(out.InstrumentID, row[6]);
-    Set(out.ExchangeID, row.Exchange(3));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
+    SetText(out.InstrumentID, row[6]);
+    SetText(out.ExchangeID, row.Exchange(3));
     const std::string sysId(row[18]);
     if (const auto order = row.Instance().DataMgr().OrderTable().FindBySysID(out.ExchangeID, sysId.c_str())) {
-        Set(out.OrderRef, order->OrderRef);
+        SetText(out.OrderRef, order->OrderRef);
     }
-    Set(out.TradeID, row[25]);
+    SetText(out.TradeID, row[25]);
     out.Direction = row.Code(8, Dict::DirectionIn);
-    Set(out.ExchangeOrderID, row[18]);
-    Set(out.ClientCode, row[17]);
+    SetText(out.ExchangeOrderID, row[18]);
+    SetText(out.ClientCode, row[17]);
     out.TradeRole = '2';
-    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    SetText(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
     out.OffsetFlag = row.Code(10, Dict::OffsetIn);
     out.HedgeFlag = row.HedgeCode(12);
     out.Price = row.Double(15);
     out.Volume = row.Int(14);
-    Set(out.TradeDate, row.TradingDay());
-    Set(out.TradeTime, row[21]);
+    SetText(out.TradeDate, row.TradingDay());
+    SetText(out.TradeTime, row[21]);
     out.TradeType = row.Char(26);
     out.PriceSource = out.Direction == '0' ? '1' : '2';
-    Set(out.LocalOrderNo, row[5]);
+    SetText(out.LocalOrderNo, row[5]);
     out.SequenceNo = row.Int(24);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.TradeSource = '0';
 }
 
 // 6257: exercise orders; keyed as the orders are.
 void Decode(const CAnswerRow& row, CQarelFtdcExecOrderField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
-    Set(out.InstrumentID, row[6]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
+    SetText(out.InstrumentID, row[6]);
     out.Volume = row.Int(9);
     out.RequestID = row.Int(31);
-    Set(out.BusinessCode, row[24]);
+    SetText(out.BusinessCode, row[24]);
     out.HedgeFlag = row.HedgeCode(8);
     out.PositionDirection = row.Code(35, Dict::PosiDirectionIn);
     out.ReservePositionFlag = row.Code(36, Dict::ExecDirectionIn);
     out.CloseFlag = row.Char(37);
-    Set(out.LocalExecOrderNo, row[4]);
-    Set(out.ExchangeID, row.Exchange(5));
-    Set(out.ClientCode, row[12]);
-    Set(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
+    SetText(out.LocalExecOrderNo, row[4]);
+    SetText(out.ExchangeID, row.Exchange(5));
+    SetText(out.ClientCode, row[12]);
+    SetText(out.ExchangeInstrumentID, row.ExchangeInstrument(out.InstrumentID));
     out.InstallNo = 0;
     out.SubmitStatus = row.Code(7, Dict::SubmitStatusIn);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.SettlementNo = row.Int(25);
-    Set(out.ExchangeExecOrderID, row[11]);
-    Set(out.InsertDate, row.TradingDay());
-    Set(out.InsertTime, row[13]);
-    Set(out.CancelTime, row[17]);
+    SetText(out.ExchangeExecOrderID, row[11]);
+    SetText(out.InsertDate, row.TradingDay());
+    SetText(out.InsertTime, row[13]);
+    SetText(out.CancelTime, row[17]);
     out.ExecResult = row.Code(7, Dict::ExecResultIn);
     SetKey(row, 32, out.ExecOrderRef, out);
-    Set(out.ClientProductInfo, row[30]);
-    Set(out.StatusText, row.StatusText(7));
+    SetText(out.ClientProductInfo, row[30]);
+    SetText(out.StatusText, row.StatusText(7));
 }
 
 // 6166: quotes; only the bid side's hedge flag is set.
 void Decode(const CAnswerRow& row, CQarelFtdcQuoteField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
-    Set(out.InstrumentID, row[10]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
+    SetText(out.InstrumentID, row[10]);
     out.AskPrice = row.Double(18);
     out.BidPrice = row.Double(15);
     out.AskVolume = row.Int(19);
     out.BidVolume = row.Int(16);
-    Set(out.BusinessCode, row[6]);
+    SetText(out.BusinessCode, row[6]);
     out.AskOffsetFlag = row.Code(17, Dict::OffsetIn);
     out.BidOffsetFlag = row.Code(14, Dict::OffsetIn);
     out.BidHedgeFlag = '1';
-    Set(out.ExchangeID, row.Exchange(5));
-    Set(out.ExchangeQuoteID, row[4]);
-    Set(out.InsertDate, row[42]);
-    Set(out.InsertTime, row[23]);
-    Set(out.CancelTime, row[24]);
+    SetText(out.ExchangeID, row.Exchange(5));
+    SetText(out.ExchangeQuoteID, row[4]);
+    SetText(out.InsertDate, row[42]);
+    SetText(out.InsertTime, row[23]);
+    SetText(out.CancelTime, row[24]);
     out.QuoteStatus = row.Code(7, Dict::OrderStatusIn);
     SetKey(row, 28, out.QuoteRef, out);
 }

@@ -22,9 +22,9 @@ template <size_t N>
 void SetRateInstrument(char (&instrument)[N], const CAnswerRow& row, int k)
 {
     if (row.IsBlank(k)) {
-        Set(instrument, std::string(row[7]) + std::string(row[8]));
+        SetText(instrument, std::string(row[7]) + std::string(row[8]));
     } else {
-        Set(instrument, row[k]);
+        SetText(instrument, row[k]);
     }
 }
 
@@ -36,8 +36,8 @@ void Deliver(const CAnswerRow& row, CQarelFtdcInstrumentMarginRateField& out, co
 {
     SetRateInstrument(out.InstrumentID, row, 21);
     out.InvestorScope = '1';
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
     out.IsRelative = 0;
     // The four ratios of a hedge flag, from field `first` on: long by
     // volume, long by amount, short by volume, short by amount.
@@ -81,8 +81,8 @@ void DecodeCommission(const CAnswerRow& row, Record& out)
 {
     SetRateInstrument(out.InstrumentID, row, 23);
     out.InvestorScope = '1';
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[4]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[4]);
     out.OpenRatioByAmount = row.Double(10);
     out.OpenRatioByVolume = row.Double(9);
     out.CloseRatioByAmount = row.Double(10);
@@ -123,7 +123,7 @@ void DecodeMaxClose(const CAnswerRow& row, CQarelFtdcQueryMaxOrderVolumeField& o
 
 void DecodeMaxComb(const CAnswerRow& row, CQarelFtdcQueryMaxOrderVolumeField& out)
 {
-    Set(out.InvestorID, row[4]);
+    SetText(out.InvestorID, row[4]);
     out.MaxVolume = out.OffsetFlag == '0' ? row.Int(7) : row.Int(8);
 }
 
@@ -137,8 +137,8 @@ void Deliver(const CAnswerRow& row, CQarelFtdcExchangeMarginRateField& out, cons
     if (!hedge) {
         return;
     }
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InstrumentID, FieldView(request.InstrumentID));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InstrumentID, FieldView(request.InstrumentID));
     out.HedgeFlag = *hedge;
     out.LongMarginRatioByAmount = row.Double(15);
     out.LongMarginRatioByVolume = row.Double(16);

@@ -32,20 +32,20 @@ char LegFlag(const CAnswerRow& row, int k)
 // 6034: close strategies.
 void Decode(const CAnswerRow& row, COVCloseStrategyField& out)
 {
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.StrategyName, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.StrategyName, row[4]);
     out.StrategyCode = FifthChar(row, 5);
 }
 
 // 6104: combination strategies, four legs of five fields from field 9.
 void Decode(const CAnswerRow& row, COVCombStrategyField& out)
 {
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.Text1, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.Text1, row[4]);
     out.Code1 = row.Char(5);
     out.Code2 = row.Code(6, Dict::DirectionIn);
     const char text2[] = {row.Code(7, Dict::OffsetIn), '\0'};
-    Set(out.Text2, text2);
+    SetText(out.Text2, text2);
     out.LegCount = row.Int(8);
     const auto leg = [&](int k, char& code1, char& code2, double& price1, char& code3, double& price2) {
         code1 = row.Code(k, Dict::DirectionIn);
@@ -58,17 +58,17 @@ void Decode(const CAnswerRow& row, COVCombStrategyField& out)
     leg(14, out.Leg2Code1, out.Leg2Code2, out.Leg2Price1, out.Leg2Code3, out.Leg2Price2);
     leg(19, out.Leg3Code1, out.Leg3Code2, out.Leg3Price1, out.Leg3Code3, out.Leg3Price2);
     leg(24, out.Leg4Code1, out.Leg4Code2, out.Leg4Price1, out.Leg4Code3, out.Leg4Price2);
-    Set(out.StrategyName, row[29]);
+    SetText(out.StrategyName, row[29]);
 }
 
 // 6167: option combination strategies: the leg count in field 7, then four
 // legs of seven fields from field 8.
 void Decode(const CAnswerRow& row, COVOptionCombStrategyField& out)
 {
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.Text1, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.Text1, row[4]);
     out.Code1 = row.Code(5, Dict::DirectionIn);
-    Set(out.Text2, row[6]);
+    SetText(out.Text2, row[6]);
     out.LegCount = row.Int(7);
     const auto leg = [&](int k, char& code1, char& code2, char& code3, char& code4, char& code5, double& price1,
                          double& price2) {
@@ -90,29 +90,29 @@ void Decode(const CAnswerRow& row, COVOptionCombStrategyField& out)
 // 6093, a single answer.
 void Decode(const CAnswerRow& row, COVRspXtr6093Field& out)
 {
-    Set(out.Text1, row[4]);
-    Set(out.Text2, row[5]);
-    Set(out.Text3, row[6]);
-    Set(out.Text4, row[7]);
+    SetText(out.Text1, row[4]);
+    SetText(out.Text2, row[5]);
+    SetText(out.Text3, row[6]);
+    SetText(out.Text4, row[7]);
     out.Amount1 = row.Double(8);
     out.Amount2 = row.Double(9);
     out.Amount3 = row.Double(10);
     out.Amount4 = row.Double(11);
     out.Amount5 = row.Double(12);
     out.Amount6 = row.Double(13);
-    Set(out.CurrencyID, row.StrCode(14, StrDict::CurrencyIn));
+    SetText(out.CurrencyID, row.StrCode(14, StrDict::CurrencyIn));
 }
 
 // 60901: trading notices of function 6090.
 void Decode(const CAnswerRow& row, COVTradingNoticeField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[3]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[3]);
     out.NoticeType = row.Char(4);
-    Set(out.NoticeTitle, row[5]);
-    Set(out.ContentText, row[6]);
-    Set(out.NoticeDate, row[7]);
-    Set(out.SendTime, row[8]);
+    SetText(out.NoticeTitle, row[5]);
+    SetText(out.ContentText, row[6]);
+    SetText(out.NoticeDate, row[7]);
+    SetText(out.SendTime, row[8]);
     out.SequenceNo = row.Int(9);
     out.NoticeFlag = row.Char(10);
 }
@@ -122,16 +122,16 @@ void Decode(const CAnswerRow& row, COVTradingNoticeField& out)
 void Decode(const CAnswerRow& row, COVUserProductUrlField& out)
 {
     out = row.Instance().DataMgr().GetUserProductUrlInfo();
-    Set(out.UrlText, row[7]);
+    SetText(out.UrlText, row[7]);
 }
 
 // 6169: cross rates.
 void Decode(const CAnswerRow& row, COVCrossRateField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.Text1, row[4]);
-    Set(out.ExchangeID, row.Exchange(3));
-    Set(out.InstrumentID, row[5]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.Text1, row[4]);
+    SetText(out.ExchangeID, row.Exchange(3));
+    SetText(out.InstrumentID, row[5]);
     out.Rate1 = row.Double(6);
     out.Rate2 = row.Double(7);
 }
@@ -139,8 +139,8 @@ void Decode(const CAnswerRow& row, COVCrossRateField& out)
 // 6331, a single answer.
 void Decode(const CAnswerRow& row, COVRspXtr6331Field& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row.LoginUser());
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row.LoginUser());
     out.Number1 = row.Int(4);
     out.Number2 = row.Int(5);
 }

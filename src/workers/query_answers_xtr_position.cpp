@@ -44,18 +44,18 @@ char OrdinaryTest(const CAnswerRow& row, int k)
 // 6035: the open position details.
 void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionDetailField& out)
 {
-    Set(out.InstrumentID, row[25]);
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[7]);
+    SetText(out.InstrumentID, row[25]);
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[7]);
     out.HedgeFlag = row.HedgeCode(15);
     out.Direction = row.Code(14, Dict::DirectionIn);
-    Set(out.OpenDate, row[4]);
-    Set(out.TradeID, row[5]);
+    SetText(out.OpenDate, row[4]);
+    SetText(out.TradeID, row[5]);
     out.Volume = row.Int(16);
     out.OpenPrice = row.Double(18);
-    Set(out.TradingDay, row.TradingDay());
+    SetText(out.TradingDay, row.TradingDay());
     out.TradeType = OrdinaryTest(row, 22);
-    Set(out.ExchangeID, row.Exchange(9));
+    SetText(out.ExchangeID, row.Exchange(9));
     out.Margin = row.Double(19);
     out.ExchangeMarginAmount = row.Double(20);
     out.LastSettlementPrice = row.Double(17);
@@ -65,38 +65,38 @@ void Decode(const CAnswerRow& row, CQarelFtdcInvestorPositionDetailField& out)
 // made from the exchange code, the insert time and field 4.
 void Decode(const CAnswerRow& row, COVMatchOrderField& out)
 {
-    Set(out.BrokerID, row.LoginBroker());
-    Set(out.InvestorID, row[9]);
-    Set(out.InstrumentID, std::string(row[11]) + " " + std::string(row[12]) + "&" + std::string(row[13]));
+    SetText(out.BrokerID, row.LoginBroker());
+    SetText(out.InvestorID, row[9]);
+    SetText(out.InstrumentID, std::string(row[11]) + " " + std::string(row[12]) + "&" + std::string(row[13]));
     if (const std::optional<SOrderKey> key = row.KeySplit(39)) {
         out.FrontID = key->front;
         out.SessionID = key->session;
-        Set(out.OrderRef, key->ref);
+        SetText(out.OrderRef, key->ref);
     } else {
         out.FrontID = HashString(row[7]);
         out.SessionID = HashString(row[21]);
-        Set(out.OrderRef, row[4]);
+        SetText(out.OrderRef, row[4]);
     }
-    Set(out.UserID, row[6]);
+    SetText(out.UserID, row[6]);
     out.Direction = row.Char(17);
     out.Volume = row.Int(20);
-    Set(out.ExchangeOrderID, row[18]);
-    Set(out.InsertDate, row[3]);
-    Set(out.InsertTime, row[21]);
-    Set(out.UpdateTime, row[22]);
-    Set(out.CancelTime, row[23]);
-    Set(out.ActingUserID, row[24]);
+    SetText(out.ExchangeOrderID, row[18]);
+    SetText(out.InsertDate, row[3]);
+    SetText(out.InsertTime, row[21]);
+    SetText(out.UpdateTime, row[22]);
+    SetText(out.CancelTime, row[23]);
+    SetText(out.ActingUserID, row[24]);
     out.SequenceNo = row.Int(34);
-    Set(out.ClientProductInfo, row[37]);
-    Set(out.TradingDay, row[3]);
+    SetText(out.ClientProductInfo, row[37]);
+    SetText(out.TradingDay, row[3]);
     out.OrderSource = '0';
     out.OrderStatus = row.Code(27, Dict::OrderStatusIn);
     out.SubmitStatus = row.Code(27, Dict::SubmitStatusIn);
     out.OrderType = '2';
     out.TradedVolume = row.Int(36);
-    Set(out.ClientCode, row[8]);
-    Set(out.ExchangeID, row.Exchange(7));
-    Set(out.StatusText, row[4].substr(0, 10));
+    SetText(out.ClientCode, row[8]);
+    SetText(out.ExchangeID, row.Exchange(7));
+    SetText(out.StatusText, row[4].substr(0, 10));
     out.RemainingVolume = row.Int(38);
     out.OffsetFlag = row.Char(46);
     out.HedgeFlag = row.Char(47);
@@ -111,7 +111,7 @@ void AnswerOpenCombinePositions(IInstanceHost& instance, const SOVFMsgField& msg
 {
     CTraderDataMgr& dataMgr = instance.DataMgr();
     CQarelFtdcRspInfoField info{};
-    Set(info.ErrorMsg, OV_GBK("正确"));
+    SetText(info.ErrorMsg, OV_GBK("正确"));
     bool last = msg.IsLast != 0;
     const int requestId = CRow(msg.Text).Int(0);
 
@@ -125,9 +125,9 @@ void AnswerOpenCombinePositions(IInstanceHost& instance, const SOVFMsgField& msg
             record = legs[i];
             if (std::atomic_ref<int32_t>(instance.Info().Pa5457).load() == 0) {
                 SCombPositionKey key{};
-                Set(key.CombPositionID, record.CombinationTradeID);
-                Set(key.StrategyCode, entry->first.StrategyCode);
-                Set(record.CombInstrumentID, dataMgr.GetCombInstrumentName(key));
+                SetText(key.CombPositionID, record.CombinationTradeID);
+                SetText(key.StrategyCode, entry->first.StrategyCode);
+                SetText(record.CombInstrumentID, dataMgr.GetCombInstrumentName(key));
             }
             CallAnswer<&Xtr::OnRspQryInvestorOpenCombinePosition>(instance.Callbacks(), &record, info, requestId, last);
             CTraderLog::OnRspQryInvestorOpenCombinePosition_Log(&record, &info, requestId, last);

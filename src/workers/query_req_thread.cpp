@@ -82,12 +82,12 @@ public:
     {
         std::memset(&m_msg.RspInfo, 0, sizeof m_msg.RspInfo);
         m_msg.RspInfo.ErrorID = refusal.errorId;
-        Set(m_msg.RspInfo.ErrorMsg, refusal.errorMsg);
+        SetText(m_msg.RspInfo.ErrorMsg, refusal.errorMsg);
     }
     void ReportSuccess()
     {
         std::memset(&m_msg.RspInfo, 0, sizeof m_msg.RspInfo);
-        Set(m_msg.RspInfo.ErrorMsg, OV_GBK("正确"));
+        SetText(m_msg.RspInfo.ErrorMsg, OV_GBK("正确"));
     }
 
     // Hands the message to the query-answer thread.
@@ -384,14 +384,14 @@ void QryTransferSerial(CQueryExchange& q)
 void KeepUserProductUrl(CQueryExchange& q, const CRow& header)
 {
     COVUserProductUrlField info{};
-    Set(info.BrokerID, q.DataMgr().LoginInfo().BrokerID);
-    Set(info.Text1, header[5]);
-    Set(info.Text2, header[6]);
-    Set(info.Text3, header[7]);
-    Set(info.Text4, header[8].substr(0, 20));
+    SetText(info.BrokerID, q.DataMgr().LoginInfo().BrokerID);
+    SetText(info.Text1, header[5]);
+    SetText(info.Text2, header[6]);
+    SetText(info.Text3, header[7]);
+    SetText(info.Text4, header[8].substr(0, 20));
     info.Number1 = header.Double(9);
-    Set(info.Text5, header[12]);
-    Set(info.Text6, header[13]);
+    SetText(info.Text5, header[12]);
+    SetText(info.Text6, header[13]);
     q.DataMgr().SetUserProductUrlInfo(info);
 }
 
@@ -551,8 +551,8 @@ void KeepTradeFlow(CQueryExchange& q, int code, const CPushLine& line, std::stri
     out.IsLast = 0;
     line.WriteTo(out.Text);
     STradeFlowKey key{};
-    Set(key.ExchangeCode, exchange);
-    Set(key.TradeID, number);
+    SetText(key.ExchangeCode, exchange);
+    SetText(key.TradeID, number);
     q.DataMgr().AddTradeFlow(key, out);
 }
 
@@ -621,21 +621,21 @@ void LoadOpenCombinePosition(CQueryExchange& q)
         }
         const CRow r(msg.Text);
         COVInvestorOpenCombinePositionField leg{};
-        Set(leg.TradingDay, tradingDay);
-        Set(leg.OpenDate, r[12]);
+        SetText(leg.TradingDay, tradingDay);
+        SetText(leg.OpenDate, r[12]);
         SOVFExchangeInfoField probe{};
-        Set(probe.ExchangeCode, r[4]);
+        SetText(probe.ExchangeCode, r[4]);
         if (const auto exchange = dataMgr.ExchangeTable().Find(probe)) {
-            Set(leg.ExchangeID, exchange->Exchange.ExchangeID);
+            SetText(leg.ExchangeID, exchange->Exchange.ExchangeID);
         }
-        Set(leg.BrokerID, broker);
-        Set(leg.InvestorID, r[6]);
-        Set(leg.CombinationTradeID, r[10]);
-        Set(leg.TradeID, r[14]);
+        SetText(leg.BrokerID, broker);
+        SetText(leg.InvestorID, r[6]);
+        SetText(leg.CombinationTradeID, r[10]);
+        SetText(leg.TradeID, r[14]);
         if (r.IsBlank(40)) {
-            Set(leg.InstrumentID, std::string(r[15]) + std::string(r[16]));
+            SetText(leg.InstrumentID, std::string(r[15]) + std::string(r[16]));
         } else {
-            Set(leg.InstrumentID, r[40]);
+            SetText(leg.InstrumentID, r[40]);
         }
         leg.HedgeFlag = info.SysMode == 3 ? r.Char(20) : r.Code(20, Dict::HedgeIn);
         leg.Direction = r.Code(21, Dict::DirectionIn);
@@ -645,10 +645,10 @@ void LoadOpenCombinePosition(CQueryExchange& q)
         leg.MarginRateByAmount = r.Double(29);
         leg.LegID = r.Int(8);
         leg.LegMultiple = r.Int(38);
-        Set(leg.CombInstrumentID, info.Pa5457 == 1 ? r[39] : std::string_view(" "));
+        SetText(leg.CombInstrumentID, info.Pa5457 == 1 ? r[39] : std::string_view(" "));
         SCombPositionKey key{};
-        Set(key.CombPositionID, r[10]);
-        Set(key.StrategyCode, r[35]);
+        SetText(key.CombPositionID, r[10]);
+        SetText(key.StrategyCode, r[35]);
         dataMgr.AddCombPosition(key, leg);
     }
     if (count > 0 && info.Pa5457 == 0) {

@@ -71,7 +71,7 @@ int CTraderRecvThread::Deliver(int connection, const char* data, size_t length)
         }
         msg.FuncNo = code;
         std::memset(msg.Text, 0, sizeof msg.Text);
-        Set(msg.Text, line);
+        SetText(msg.Text, line);
         msg.IsLast = 1;
         msg.RequestID = Source::Gateway;
         // A full queue holds this thread up (and the transport behind it)

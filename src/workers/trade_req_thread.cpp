@@ -63,7 +63,7 @@ void SetRspInfo(SOVFMsgField& msg, int errorId, std::string_view text)
 {
     msg.RspInfo.ErrorID = errorId;
     std::memset(msg.RspInfo.ErrorMsg, 0, sizeof msg.RspInfo.ErrorMsg);
-    Set(msg.RspInfo.ErrorMsg, text);
+    SetText(msg.RspInfo.ErrorMsg, text);
 }
 
 // Only "N" marks a failure for the answers the application is given.

@@ -253,19 +253,19 @@ void UserLoginAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& 
     CQarelFtdcRspUserLoginField* record = nullptr;
     if (info.ErrorID == 0) {
         const STradingTimes& times = answer.Times();
-        Set(login.TradingDay, times.TradingDay);
-        Set(login.LoginTime, times.LoginTime);
-        Set(login.BrokerID, answer.LoginBroker());
-        Set(login.UserID, answer.LoginUser());
-        Set(login.SystemName, answer[23]);
+        SetText(login.TradingDay, times.TradingDay);
+        SetText(login.LoginTime, times.LoginTime);
+        SetText(login.BrokerID, answer.LoginBroker());
+        SetText(login.UserID, answer.LoginUser());
+        SetText(login.SystemName, answer[23]);
         login.FrontID = instance.Info().FrontNo;
         login.SessionID = answer.Int(41);
-        Set(login.MaxOrderRef, "1");
-        Set(login.SHFETime, times.ShfeTime);
-        Set(login.DCETime, times.DceTime);
-        Set(login.CZCETime, times.CzceTime);
-        Set(login.CFFEXTime, times.CffexTime);
-        Set(login.INETime, times.IneTime);
+        SetText(login.MaxOrderRef, "1");
+        SetText(login.SHFETime, times.ShfeTime);
+        SetText(login.DCETime, times.DceTime);
+        SetText(login.CZCETime, times.CzceTime);
+        SetText(login.CFFEXTime, times.CffexTime);
+        SetText(login.INETime, times.IneTime);
         record = &login;
     }
     CallAnswer<&Spi::OnRspUserLogin>(instance.Callbacks(), record, info, requestId, true);
@@ -282,10 +282,10 @@ void UserPasswordAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueue
     if (info.ErrorID == 0) {
         const auto request = RequestRecord<CQarelFtdcUserPasswordUpdateField>(msg);
         const SLoginInfo login = instance.DataMgr().LoginInfo();
-        Set(answer.BrokerID, login.BrokerID);
-        Set(answer.UserID, login.UserID);
-        Set(answer.OldPassword, request.OldPassword);
-        Set(answer.NewPassword, request.NewPassword);
+        SetText(answer.BrokerID, login.BrokerID);
+        SetText(answer.UserID, login.UserID);
+        SetText(answer.OldPassword, request.OldPassword);
+        SetText(answer.NewPassword, request.NewPassword);
         record = &answer;
     }
     CallAnswer<&Spi::OnRspUserPasswordUpdate>(instance.Callbacks(), record, info, msg.RequestID, true);
@@ -303,10 +303,10 @@ void TradingAccountPasswordAnswer(IInstanceHost& instance, SOVFMsgField& msg, CT
     if (info.ErrorID == 0) {
         const auto request = RequestRecord<CQarelFtdcTradingAccountPasswordUpdateField>(msg);
         const SLoginInfo login = instance.DataMgr().LoginInfo();
-        Set(answer.BrokerID, login.BrokerID);
-        Set(answer.AccountID, login.UserID);
-        Set(answer.OldPassword, request.OldPassword);
-        Set(answer.NewPassword, request.NewPassword);
+        SetText(answer.BrokerID, login.BrokerID);
+        SetText(answer.AccountID, login.UserID);
+        SetText(answer.OldPassword, request.OldPassword);
+        SetText(answer.NewPassword, request.NewPassword);
         record = &answer;
     }
     CallAnswer<&Spi::OnRspTradingAccountPasswordUpdate>(instance.Callbacks(), record, info, msg.RequestID, true);
@@ -333,19 +333,19 @@ void TransferAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& /
     const CAnswerRow answer(instance, msg);
     const std::string serial(answer.Tail(5));
     CQarelFtdcReqTransferField out{};
-    Set(out.TransferKindCode, msg.FuncNo == Func::FromBankToFuture ? "202001" : "202002");
-    Set(out.BankID, answer[7]);
-    Set(out.BrokerID, answer.LoginBroker());
-    Set(out.TradeDate, answer.TradingDay());
-    Set(out.TradeTime, answer[9]);
-    Set(out.BankSerial, serial);
+    SetText(out.TransferKindCode, msg.FuncNo == Func::FromBankToFuture ? "202001" : "202002");
+    SetText(out.BankID, answer[7]);
+    SetText(out.BrokerID, answer.LoginBroker());
+    SetText(out.TradeDate, answer.TradingDay());
+    SetText(out.TradeTime, answer[9]);
+    SetText(out.BankSerial, serial);
     out.PlatformSerial = ToInt(serial);
-    Set(out.BankAccount, answer[8]);
-    Set(out.AccountID, answer[4]);
+    SetText(out.BankAccount, answer[8]);
+    SetText(out.AccountID, answer[4]);
     out.FuturesSerial = ToInt(serial);
-    Set(out.CurrencyID, "RMB");
+    SetText(out.CurrencyID, "RMB");
     out.TradeAmount = answer.Double(11);
-    Set(out.Digest, answer[10]);
+    SetText(out.Digest, answer[10]);
     out.BankAccountType = '1';
     out.RequestID = msg.RequestID;
     out.TransferStatus = '0';
@@ -388,8 +388,8 @@ void Fill6073(const CAnswerRow& a, COVCnd6073OrderField& out)
 template <int K>
 void FillKey(const CAnswerRow& a, COVCndKeyField& out)
 {
-    Set(out.BrokerID, a.LoginBroker());
-    Set(out.InvestorID, a.LoginUser());
+    SetText(out.BrokerID, a.LoginBroker());
+    SetText(out.InvestorID, a.LoginUser());
     out.CndOrderNo = a.Int(K);
 }
 

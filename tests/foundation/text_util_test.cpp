@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "foundation/file_util.h"
 #include "foundation/text_util.h"
@@ -58,6 +59,28 @@ TEST(TextUtil, TrimSpacesRemovesBlanksOnly)
         char buf[16];
         std::strcpy(buf, c.in);
         EXPECT_STREQ(trim_spaces(buf), c.out) << '"' << c.in << '"';
+    }
+}
+
+// Each caller names its own blanks: only those go, and only at the ends.
+TEST(TextUtil, TrimmedViewRemovesTheNamedBlanksAtBothEnds)
+{
+    struct SCase {
+        std::string_view in;
+        std::string_view blanks;
+        std::string_view out;
+    } cases[] = {
+        {"  ab\t ", " ", "ab\t"},
+        {" \tab \t", " \t", "ab"},
+        {"\r\n a b\n", " \t\r\n", "a b"},
+        {"", " ", ""},
+        {" \t \t", " \t", ""},
+        {"ab", " ", "ab"},
+        {"\tab", " ", "\tab"},
+        {"x ", " \t", "x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TrimmedView(c.in, c.blanks), c.out) << '"' << c.in << '"';
     }
 }
 

@@ -104,9 +104,9 @@ TEST(RowReader, FieldsNumbersAndCodes)
     EXPECT_EQ(row.Int(9), INT_MAX) << "saturates rather than overflowing";
     EXPECT_EQ(row.Int64(10), LLONG_MIN);
     char out[4];
-    Set(out, row[1]);
+    SetText(out, row[1]);
     EXPECT_STREQ(out, "mac");
-    Set(out, "longer");
+    SetText(out, "longer");
     EXPECT_STREQ(out, "lon");
 }
 

@@ -44,16 +44,16 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                      ovsim::SReply::Rows({Row()}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryTradingAccountField q{};
-                         Put(q.BrokerID, "BRA");
-                         Put(q.InvestorID, kUser);
-                         Put(q.CurrencyID, "USD");
+                         ov::SetText(q.BrokerID, "BRA");
+                         ov::SetText(q.InvestorID, kUser);
+                         ov::SetText(q.CurrencyID, "USD");
                          return api.ReqQryTradingAccount(&q, id);
                      },
                      {"R", nullptr, nullptr, "6114", "BRA", kProduct, kUser, kPassword, "2"},
                      [&](const std::vector<SCall>& calls) {
                          CQarelFtdcTradingAccountField e{};
-                         Put(e.BrokerID, "BRA");
-                         Put(e.AccountID, V(3));
+                         ov::SetText(e.BrokerID, "BRA");
+                         ov::SetText(e.AccountID, V(3));
                          e.PrevBalance = D(7);
                          e.Deposit = D(19);
                          e.Withdraw = D(20);
@@ -67,12 +67,12 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                          e.Balance = D(21);
                          e.Available = D(8);
                          e.WithdrawQuota = 4321.25;
-                         Put(e.TradingDay, day);
+                         ov::SetText(e.TradingDay, day);
                          e.Credit = D(26);
                          e.Mortgage = D(25);
                          e.ExchangeMargin = D(24);
                          e.DeliveryMargin = D(23) - D(13) - D(14);
-                         Put(e.CurrencyID, "RMB");
+                         ov::SetText(e.CurrencyID, "RMB");
                          e.ExtAmount7 = D(49);
                          e.ExtAmount8 = D(44);
                          e.ExtAmount9 = D(52);
@@ -89,24 +89,24 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                      ovsim::SReply::Rows({Row()}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryInvestorField q{};
-                         Put(q.BrokerID, "BRI");
-                         Put(q.InvestorID, kUser);
+                         ov::SetText(q.BrokerID, "BRI");
+                         ov::SetText(q.InvestorID, kUser);
                          return api.ReqQryInvestor(&q, id);
                      },
                      {"R", nullptr, nullptr, "6045", "BRI", kProduct, kUser, kPassword},
                      [&](const std::vector<SCall>& calls) {
                          CQarelFtdcInvestorField e{};
-                         Put(e.InvestorID, V(3));
-                         Put(e.BrokerID, kBroker);
-                         Put(e.InvestorGroupID, V(21));
-                         Put(e.InvestorName, V(5));
+                         ov::SetText(e.InvestorID, V(3));
+                         ov::SetText(e.BrokerID, kBroker);
+                         ov::SetText(e.InvestorGroupID, V(21));
+                         ov::SetText(e.InvestorName, V(5));
                          e.IdentityKind = 'x';
-                         Put(e.IdentityNumber, V(6));
+                         ov::SetText(e.IdentityNumber, V(6));
                          e.IsActive = 1;
-                         Put(e.Telephone, V(8));
-                         Put(e.Address, V(12));
-                         Put(e.OpenDate, V(32));
-                         Put(e.Mobile, V(25));
+                         ov::SetText(e.Telephone, V(8));
+                         ov::SetText(e.Address, V(12));
+                         ov::SetText(e.OpenDate, V(32));
+                         ov::SetText(e.Mobile, V(25));
                          ExpectRecord(Records<CQarelFtdcInvestorField>(calls, 1)[0], e);
                      }});
 
@@ -117,18 +117,18 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
              Single({{4, "ACC"}, {5, "MEM"}, {6, "42"}, {7, "0123456789"}, {8, "abcdefghij"}, {9, "KLMNO"}}), {}, {}},
          [](CQarelFtdcTraderApi& api, int id) {
              CQarelFtdcQryCFMMCTradingAccountKeyField q{};
-             Put(q.BrokerID, "BRK");
-             Put(q.InvestorID, kUser);
+             ov::SetText(q.BrokerID, "BRK");
+             ov::SetText(q.InvestorID, kUser);
              return api.ReqQryCFMMCTradingAccountKey(&q, id);
          },
          {"R", nullptr, nullptr, "6056", "BRK", kProduct, kUser, kPassword},
          [&](const std::vector<SCall>& calls) {
              CQarelFtdcCFMMCTradingAccountKeyField e{};
-             Put(e.BrokerID, kBroker);
-             Put(e.MemberID, "MEM");
-             Put(e.AccountID, "ACC");
+             ov::SetText(e.BrokerID, kBroker);
+             ov::SetText(e.MemberID, "MEM");
+             ov::SetText(e.AccountID, "ACC");
              e.KeyID = 42;
-             Put(e.CurrentKey, "0123456789abcdefghij");  // three fields joined, cut to 20
+             ov::SetText(e.CurrentKey, "0123456789abcdefghij");  // three fields joined, cut to 20
              ExpectRecord(Records<CQarelFtdcCFMMCTradingAccountKeyField>(calls, 1)[0], e);
          }});
 
@@ -146,9 +146,9 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
          ovsim::SReply::Rows({Row(position), Row(unknown)}),
          [](CQarelFtdcTraderApi& api, int id) {
              CQarelFtdcQryInvestorPositionField q{};
-             Put(q.BrokerID, "BRQ");
-             Put(q.InvestorID, kUser);
-             Put(q.InstrumentID, "cu2601");
+             ov::SetText(q.BrokerID, "BRQ");
+             ov::SetText(q.InvestorID, kUser);
+             ov::SetText(q.InstrumentID, "cu2601");
              return api.ReqQryInvestorPosition(&q, id);
          },
          {"R", nullptr, nullptr, "6014", "BRQ", kProduct, kUser, kPassword, "", "", "", "", "", "cu2601", "", "1", "a"},
@@ -156,9 +156,9 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
              const auto records = Records<CQarelFtdcInvestorPositionField>(calls, 2);
              const auto expected = [&](const char* instrument, char direction, char hedge, int multiple) {
                  CQarelFtdcInvestorPositionField e{};
-                 Put(e.InstrumentID, instrument);
-                 Put(e.BrokerID, kBroker);
-                 Put(e.InvestorID, kUser);
+                 ov::SetText(e.InstrumentID, instrument);
+                 ov::SetText(e.BrokerID, kBroker);
+                 ov::SetText(e.InvestorID, kUser);
                  e.PositionDirection = direction;
                  e.HedgeFlag = hedge;
                  e.PositionDate = '1';
@@ -168,7 +168,7 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                  e.UsedMargin = D(27);
                  e.PositionProfit = D(15);
                  e.SettlementPrice = 3000;
-                 Put(e.TradingDay, day);
+                 ov::SetText(e.TradingDay, day);
                  e.OpenCost = 2900.0 * 8 * multiple;
                  e.TodayPosition = 3;
                  return e;
@@ -188,43 +188,43 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                      ovsim::SReply::Rows({Row(today), Row(earlier)}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryInvestorPositionDetailField q{};
-                         Put(q.BrokerID, "BRD");
-                         Put(q.InvestorID, kUser);
-                         Put(q.InstrumentID, "au2606");
+                         ov::SetText(q.BrokerID, "BRD");
+                         ov::SetText(q.InvestorID, kUser);
+                         ov::SetText(q.InstrumentID, "au2606");
                          return api.ReqQryInvestorPositionDetail(&q, id);
                      },
                      {"R", nullptr, nullptr, "6151", "BRD", kProduct, kUser, kPassword, "au2606"},
                      [&](const std::vector<SCall>& calls) {
                          const auto records = Records<CQarelFtdcInvestorPositionDetailField>(calls, 2);
                          CQarelFtdcInvestorPositionDetailField e{};
-                         Put(e.InstrumentID, "ab1212");
-                         Put(e.BrokerID, kBroker);
-                         Put(e.InvestorID, V(7));
+                         ov::SetText(e.InstrumentID, "ab1212");
+                         ov::SetText(e.BrokerID, kBroker);
+                         ov::SetText(e.InvestorID, V(7));
                          e.HedgeFlag = '2';
                          e.Direction = '1';
-                         Put(e.OpenDate, day);
-                         Put(e.TradeID, V(24));
+                         ov::SetText(e.OpenDate, day);
+                         ov::SetText(e.TradeID, V(24));
                          e.Volume = 16;
                          e.OpenPrice = D(18);
-                         Put(e.TradingDay, V(3));
+                         ov::SetText(e.TradingDay, V(3));
                          e.SettlementNo = 5;
                          e.TradeType = '0';
-                         Put(e.CombInstrumentID, V(26));
-                         Put(e.ExchangeID, "CFFEX");
+                         ov::SetText(e.CombInstrumentID, V(26));
+                         ov::SetText(e.ExchangeID, "CFFEX");
                          e.Margin = D(19);
                          e.ExchangeMarginAmount = D(20);
                          e.LastSettlementPrice = D(28);
                          e.SettlementPrice = D(27);
                          ExpectRecord(records[0], e);
 
-                         Put(e.InstrumentID, "cu2601");
+                         ov::SetText(e.InstrumentID, "cu2601");
                          e.HedgeFlag = '1';
                          e.Direction = '0';
-                         Put(e.OpenDate, "20200102");
-                         Put(e.TradeID, "77");
+                         ov::SetText(e.OpenDate, "20200102");
+                         ov::SetText(e.TradeID, "77");
                          e.SettlementNo = 77;
                          e.TradeType = '4';  // "ordinary" only in lower case
-                         Put(e.ExchangeID, "");
+                         ov::SetText(e.ExchangeID, "");
                          ExpectRecord(records[1], e);
                      }});
 
@@ -235,24 +235,24 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                      ovsim::SReply::Rows({Row(combToday), Row(combEarlier)}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryInvestorPositionCombineDetailField q{};
-                         Put(q.BrokerID, "BRC");
-                         Put(q.InvestorID, kUser);
-                         Put(q.CombInstrumentID, "SP m2409&m2501");
+                         ov::SetText(q.BrokerID, "BRC");
+                         ov::SetText(q.InvestorID, kUser);
+                         ov::SetText(q.CombInstrumentID, "SP m2409&m2501");
                          return api.ReqQryInvestorPositionCombineDetail(&q, id);
                      },
                      {"R", nullptr, nullptr, "6152", "BRC", kProduct, kUser, kPassword, "SP m2409&m2501"},
                      [&](const std::vector<SCall>& calls) {
                          const auto records = Records<CQarelFtdcInvestorPositionCombineDetailField>(calls, 2);
                          CQarelFtdcInvestorPositionCombineDetailField e{};
-                         Put(e.TradingDay, V(3));
-                         Put(e.OpenDate, day);
-                         Put(e.ExchangeID, "SHFE");
+                         ov::SetText(e.TradingDay, V(3));
+                         ov::SetText(e.OpenDate, day);
+                         ov::SetText(e.ExchangeID, "SHFE");
                          e.SettlementNo = 14;
-                         Put(e.BrokerID, kBroker);
-                         Put(e.InvestorID, kUser);
-                         Put(e.CombinationTradeID, V(10));
-                         Put(e.TradeID, V(13));
-                         Put(e.InstrumentID, "m2409m2501");
+                         ov::SetText(e.BrokerID, kBroker);
+                         ov::SetText(e.InvestorID, kUser);
+                         ov::SetText(e.CombinationTradeID, V(10));
+                         ov::SetText(e.TradeID, V(13));
+                         ov::SetText(e.InstrumentID, "m2409m2501");
                          e.HedgeFlag = '1';
                          e.Direction = '0';
                          e.TotalAmount = 18;
@@ -260,13 +260,13 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                          e.ExchangeMarginAmount = D(31);
                          e.LegID = 8;
                          e.LegMultiple = 38;
-                         Put(e.CombInstrumentID, V(39));
+                         ov::SetText(e.CombInstrumentID, V(39));
                          ExpectRecord(records[0], e);
 
-                         Put(e.OpenDate, "20200102");
-                         Put(e.ExchangeID, "CFFEX");
-                         Put(e.TradeID, V(14));
-                         Put(e.InstrumentID, V(40));
+                         ov::SetText(e.OpenDate, "20200102");
+                         ov::SetText(e.ExchangeID, "CFFEX");
+                         ov::SetText(e.TradeID, V(14));
+                         ov::SetText(e.InstrumentID, V(40));
                          e.HedgeFlag = '2';
                          e.Direction = '1';
                          ExpectRecord(records[1], e);
@@ -277,20 +277,20 @@ TEST_F(AccountQueries, EveryFieldOfTheRequestAndOfTheAnswerIsWhereItBelongs)
                      ovsim::SReply::Rows({Row({{5, "SQ"}, {7, "1"}, {8, "1"}})}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryEWarrantOffsetField q{};
-                         Put(q.BrokerID, "BRE");
-                         Put(q.InvestorID, kUser);
-                         Put(q.ExchangeID, "CFFEX");
-                         Put(q.InstrumentID, "au2606");
+                         ov::SetText(q.BrokerID, "BRE");
+                         ov::SetText(q.InvestorID, kUser);
+                         ov::SetText(q.ExchangeID, "CFFEX");
+                         ov::SetText(q.InstrumentID, "au2606");
                          return api.ReqQryEWarrantOffset(&q, id);
                      },
                      {"R", nullptr, nullptr, "6097", "BRE", kProduct, kUser, kPassword, "SQ", "au2606"},
                      [&](const std::vector<SCall>& calls) {
                          CQarelFtdcEWarrantOffsetField e{};
-                         Put(e.TradingDay, V(3));
-                         Put(e.BrokerID, kBroker);
-                         Put(e.InvestorID, V(4));
-                         Put(e.ExchangeID, "SHFE");
-                         Put(e.InstrumentID, V(6));
+                         ov::SetText(e.TradingDay, V(3));
+                         ov::SetText(e.BrokerID, kBroker);
+                         ov::SetText(e.InvestorID, V(4));
+                         ov::SetText(e.ExchangeID, "SHFE");
+                         ov::SetText(e.InstrumentID, V(6));
                          e.Direction = '1';
                          e.HedgeFlag = '3';
                          e.Volume = 9;
@@ -309,7 +309,7 @@ TEST_F(AccountQueries, ComputedAmountsAndPositions)
                      ovsim::SReply::Rows({Row({{9, "100.5"}, {10, "20"}, {13, "1000"}, {14, "200"}, {23, "1500"}}),
                                           Row({{9, " "}, {10, "x"}, {13, ""}, {14, "-3"}, {23, " "}})}));
     CQarelFtdcQryTradingAccountField account{};
-    Put(account.InvestorID, kUser);
+    ov::SetText(account.InvestorID, kUser);
     ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 201), 0);
     const auto accounts = Records<CQarelFtdcTradingAccountField>(m_spi.Answers(201), 2);
     EXPECT_DOUBLE_EQ(accounts[0].FrozenMargin, 120.5);
@@ -330,7 +330,7 @@ TEST_F(AccountQueries, ComputedAmountsAndPositions)
                                Row({{7, "99999999999999999999"}, {9, "-7"}, {20, "1"}, {21, "x"}}),
                            }));
     CQarelFtdcQryInvestorPositionField position{};
-    Put(position.InvestorID, kUser);
+    ov::SetText(position.InvestorID, kUser);
     ASSERT_EQ(m_api->ReqQryInvestorPosition(&position, 202), 0);
     const auto positions = Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(202), 3);
     EXPECT_EQ(positions[0].Position, 0);
@@ -354,20 +354,20 @@ TEST_F(AccountQueries, RequestsAndAnswersLeaveTheirCallLogLines)
     ov::CTraderLog::SetSink(&CatchLine);
     m_sim.ScriptOnce(6114, ovsim::SReply::Rows({Row()}));
     CQarelFtdcQryTradingAccountField account{};
-    Put(account.BrokerID, "BRA");
-    Put(account.InvestorID, kUser);
-    Put(account.CurrencyID, "USD");
+    ov::SetText(account.BrokerID, "BRA");
+    ov::SetText(account.InvestorID, kUser);
+    ov::SetText(account.CurrencyID, "USD");
     ASSERT_EQ(m_api->ReqQryTradingAccount(&account, 401), 0);
     m_spi.Answers(401);
     m_sim.ScriptOnce(6014, ovsim::SReply{"N|31|refused|", {}, {}});
     CQarelFtdcQryInvestorPositionField position{};
-    Put(position.InvestorID, kUser);
-    Put(position.InstrumentID, "cu2601");
+    ov::SetText(position.InvestorID, kUser);
+    ov::SetText(position.InstrumentID, "cu2601");
     ASSERT_EQ(m_api->ReqQryInvestorPosition(&position, 402), 0);
     m_spi.Answers(402);
     m_sim.ScriptOnce(6045, ovsim::SReply::Rows({}));
     CQarelFtdcQryInvestorField investor{};
-    Put(investor.InvestorID, kUser);
+    ov::SetText(investor.InvestorID, kUser);
     ASSERT_EQ(m_api->ReqQryInvestor(&investor, 403), 0);
     m_spi.Answers(403);
     EXPECT_EQ(m_api->ReqQryInvestorPositionDetail(nullptr, 404), -1);
@@ -400,10 +400,10 @@ TEST_F(AccountQueries, TheExchangesAccountAndPositionsFollowItsTrades)
     const auto trade = [&](const char* ref, char direction, char offset, double price, int volume, int id) {
         const size_t before = m_exchange->Trades(kUser).size();
         CQarelFtdcInputOrderField order{};
-        Put(order.BrokerID, kBroker);
-        Put(order.InvestorID, kUser);
-        Put(order.InstrumentID, "au2606");
-        Put(order.OrderRef, ref);
+        ov::SetText(order.BrokerID, kBroker);
+        ov::SetText(order.InvestorID, kUser);
+        ov::SetText(order.InstrumentID, "au2606");
+        ov::SetText(order.OrderRef, ref);
         order.Direction = direction;
         order.OffsetFlags[0] = offset;
         order.HedgeFlags[0] = '1';
@@ -421,13 +421,13 @@ TEST_F(AccountQueries, TheExchangesAccountAndPositionsFollowItsTrades)
     };
     const auto positions = [&](int id) {
         CQarelFtdcQryInvestorPositionField query{};
-        Put(query.InvestorID, kUser);
+        ov::SetText(query.InvestorID, kUser);
         EXPECT_EQ(m_api->ReqQryInvestorPosition(&query, id), 0);
         return Records<CQarelFtdcInvestorPositionField>(m_spi.Answers(id), 1)[0];
     };
     const auto account = [&](int id) {
         CQarelFtdcQryTradingAccountField query{};
-        Put(query.InvestorID, kUser);
+        ov::SetText(query.InvestorID, kUser);
         EXPECT_EQ(m_api->ReqQryTradingAccount(&query, id), 0);
         return Records<CQarelFtdcTradingAccountField>(m_spi.Answers(id), 1)[0];
     };

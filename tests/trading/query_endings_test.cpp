@@ -49,7 +49,7 @@ constexpr const char* kLoginUser = "10001";
 template <class R>
 void User(R& q)
 {
-    Put(q.InvestorID, kLoginUser);
+    ov::SetText(q.InvestorID, kLoginUser);
 }
 
 // n records, only the last one marked.
@@ -78,7 +78,7 @@ std::vector<SQuery> Queries()
         {"market snapshots", 6150, EForm::Rows, Send(&Api::ReqQryDepthMarketData)},
         {"market snapshot", 6017, EForm::Single,
          Send(&Api::ReqQryDepthMarketData,
-              {[](CQarelFtdcQryDepthMarketDataField& q) { Put(q.InstrumentID, "cu2601"); }})},
+              {[](CQarelFtdcQryDepthMarketDataField& q) { ov::SetText(q.InstrumentID, "cu2601"); }})},
         {"position details", 6151, EForm::Rows,
          Send(&Api::ReqQryInvestorPositionDetail, {User<CQarelFtdcQryInvestorPositionDetailField>})},
         {"combination details", 6152, EForm::Rows,
@@ -229,7 +229,7 @@ TEST_F(QueryEndings, AQueryMadeBeforeTheLoginIsAnsweredAfterIt)
     ASSERT_NE(m_other, nullptr);
     m_sim.ScriptOnce(6045, ovsim::SReply::Rows({Row()}));
     CQarelFtdcQryInvestorField query{};
-    Put(query.InvestorID, "10002");
+    ov::SetText(query.InvestorID, "10002");
     ASSERT_EQ(m_other->ReqQryInvestor(&query, 77), 0);
     EXPECT_FALSE(m_sim.WaitForLine([](const ovsim::SEvent& e) { return e.function == 6045; }, 300ms).has_value())
         << "nothing is sent before the login";

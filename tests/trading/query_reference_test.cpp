@@ -29,17 +29,17 @@ TEST_F(ReferenceQueries, AnswersTheLibraryGivesItself)
                          {},
                          [&a](CQarelFtdcTraderApi& api, int id) {
                              CQarelFtdcQryBrokerTradingAlgosField q{};
-                             Put(q.BrokerID, "BRG");
-                             Put(q.ExchangeID, a.exchange);
-                             Put(q.InstrumentID, "SR601");
+                             ov::SetText(q.BrokerID, "BRG");
+                             ov::SetText(q.ExchangeID, a.exchange);
+                             ov::SetText(q.InstrumentID, "SR601");
                              return api.ReqQryBrokerTradingAlgos(&q, id);
                          },
                          {},
                          [&a](const std::vector<SCall>& calls) {
                              CQarelFtdcBrokerTradingAlgosField e{};
-                             Put(e.BrokerID, "BRG");
-                             Put(e.ExchangeID, a.exchange);
-                             Put(e.InstrumentID, "SR601");
+                             ov::SetText(e.BrokerID, "BRG");
+                             ov::SetText(e.ExchangeID, a.exchange);
+                             ov::SetText(e.InstrumentID, "SR601");
                              e.PositionAlgorithmCode = a.code;
                              e.MarginRateAlgorithmCode = a.code;
                              e.AccountAlgorithmCode = a.code;
@@ -52,16 +52,16 @@ TEST_F(ReferenceQueries, AnswersTheLibraryGivesItself)
                      {},
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQrySettlementInfoConfirmField q{};
-                         Put(q.BrokerID, "BRS");
-                         Put(q.InvestorID, "INS");
+                         ov::SetText(q.BrokerID, "BRS");
+                         ov::SetText(q.InvestorID, "INS");
                          return api.ReqQrySettlementInfoConfirm(&q, id);
                      },
                      {},
                      [&](const std::vector<SCall>& calls) {
                          CQarelFtdcSettlementInfoConfirmField e{};
-                         Put(e.BrokerID, "BRS");
-                         Put(e.InvestorID, "INS");
-                         Put(e.ConfirmDate, day);
+                         ov::SetText(e.BrokerID, "BRS");
+                         ov::SetText(e.InvestorID, "INS");
+                         ov::SetText(e.ConfirmDate, day);
                          ExpectRecord(Records<CQarelFtdcSettlementInfoConfirmField>(calls, 1)[0], e);
                      }});
     cases.push_back({"instruments of an exchange",
@@ -69,7 +69,7 @@ TEST_F(ReferenceQueries, AnswersTheLibraryGivesItself)
                      {},
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryInstrumentField q{};
-                         Put(q.ExchangeID, "SHFE");
+                         ov::SetText(q.ExchangeID, "SHFE");
                          return api.ReqQryInstrument(&q, id);
                      },
                      {},
@@ -106,18 +106,18 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                      ovsim::SReply::Rows({Row({{3, "ZJ"}}), Row({{3, "QQ"}})}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryExchangeField q{};
-                         Put(q.ExchangeID, "CFFEX");
+                         ov::SetText(q.ExchangeID, "CFFEX");
                          return api.ReqQryExchange(&q, id);
                      },
                      {"R", nullptr, nullptr, "6038", kBroker, kProduct, kUser, kPassword, "ZJ"},
                      [](const std::vector<SCall>& calls) {
                          const auto records = Records<CQarelFtdcExchangeField>(calls, 2);
                          CQarelFtdcExchangeField e{};
-                         Put(e.ExchangeID, "CFFEX");
-                         Put(e.ExchangeName, V(4));
+                         ov::SetText(e.ExchangeID, "CFFEX");
+                         ov::SetText(e.ExchangeName, V(4));
                          e.ExchangeAttribute = '0';
                          ExpectRecord(records[0], e);
-                         Put(e.ExchangeID, "");  // a code the exchange table does not hold
+                         ov::SetText(e.ExchangeID, "");  // a code the exchange table does not hold
                          ExpectRecord(records[1], e);
                      }});
     cases.push_back({"an exchange the library does not know",
@@ -125,7 +125,7 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                      ovsim::SReply::Rows({Row({{3, "SQ"}})}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryExchangeField q{};
-                         Put(q.ExchangeID, "NOPE");
+                         ov::SetText(q.ExchangeID, "NOPE");
                          return api.ReqQryExchange(&q, id);
                      },
                      {"R", nullptr, nullptr, "6038", kBroker, kProduct, kUser, kPassword, ""},
@@ -139,7 +139,7 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                                           Row({{3, "ZJ"}, {14, "1"}, {17, "9"}, {20, "x"}})}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryProductField q{};
-                         Put(q.ProductID, "cu");
+                         ov::SetText(q.ProductID, "cu");
                          q.ProductKind = '1';
                          return api.ReqQryProduct(&q, id);
                      },
@@ -147,9 +147,9 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                      [](const std::vector<SCall>& calls) {
                          const auto records = Records<CQarelFtdcProductField>(calls, 2);
                          CQarelFtdcProductField e{};
-                         Put(e.ProductID, V(5));
-                         Put(e.ProductName, V(6));
-                         Put(e.ExchangeID, "SHFE");
+                         ov::SetText(e.ProductID, V(5));
+                         ov::SetText(e.ProductName, V(6));
+                         ov::SetText(e.ExchangeID, "SHFE");
                          e.ProductKind = '1';
                          e.ContractMultiplier = 7;
                          e.PriceTick = 0.2;
@@ -158,13 +158,13 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                          e.MaxLimitOrderVolume = 10;
                          e.MinLimitOrderVolume = 8;
                          e.PositionType = '1';
-                         Put(e.TradeCurrencyID, "RMB");
-                         Put(e.ExchangeProductID, V(4));
+                         ov::SetText(e.TradeCurrencyID, "RMB");
+                         ov::SetText(e.ExchangeProductID, V(4));
                          ExpectRecord(records[0], e);
-                         Put(e.ExchangeID, "CFFEX");
+                         ov::SetText(e.ExchangeID, "CFFEX");
                          e.ProductKind = '0';
                          e.PriceTick = 0;
-                         Put(e.TradeCurrencyID, "\xA3\xA4");  // the mark of a currency without a name
+                         ov::SetText(e.TradeCurrencyID, "\xA3\xA4");  // the mark of a currency without a name
                          ExpectRecord(records[1], e);
                      }});
     cases.push_back({"products of no kind",
@@ -186,35 +186,35 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
                                           Row({{4, "SQ"}, {6, "1"}, {8, "2"}})}),
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryTradingCodeField q{};
-                         Put(q.BrokerID, "BRT");
-                         Put(q.InvestorID, kUser);
-                         Put(q.ExchangeID, "SHFE");
+                         ov::SetText(q.BrokerID, "BRT");
+                         ov::SetText(q.InvestorID, kUser);
+                         ov::SetText(q.ExchangeID, "SHFE");
                          return api.ReqQryTradingCode(&q, id);
                      },
                      {"R", nullptr, nullptr, "6040", "BRT", kProduct, kUser, kPassword, "SQ"},
                      [](const std::vector<SCall>& calls) {
                          const auto records = Records<CQarelFtdcTradingCodeField>(calls, 3);
                          CQarelFtdcTradingCodeField e{};
-                         Put(e.InvestorID, V(3));
-                         Put(e.BrokerID, kBroker);
-                         Put(e.ClientCode, V(5));
-                         Put(e.ExchangeID, "SHFE");
+                         ov::SetText(e.InvestorID, V(3));
+                         ov::SetText(e.BrokerID, kBroker);
+                         ov::SetText(e.ClientCode, V(5));
+                         ov::SetText(e.ExchangeID, "SHFE");
                          e.IsActive = '2';
                          e.ClientCodeType = '1';
                          ExpectRecord(records[0], e);
-                         Put(e.ExchangeID, "CFFEX");
+                         ov::SetText(e.ExchangeID, "CFFEX");
                          e.IsActive = '1';  // always, on this exchange
                          e.ClientCodeType = '3';
                          ExpectRecord(records[1], e);
-                         Put(e.ExchangeID, "SHFE");
+                         ov::SetText(e.ExchangeID, "SHFE");
                          e.ClientCodeType = '2';
                          ExpectRecord(records[2], e);
                      }});
 
     const auto params = [](char algorithm) {
         CQarelFtdcBrokerTradingParamsField e{};
-        Put(e.BrokerID, kBroker);
-        Put(e.InvestorID, kUser);
+        ov::SetText(e.BrokerID, kBroker);
+        ov::SetText(e.InvestorID, kUser);
         e.MarginPriceKind = '4';
         e.Algorithm = algorithm;
         e.AvailableWithCloseProfit = '0';
@@ -222,8 +222,8 @@ TEST_F(ReferenceQueries, ExchangesProductsTradingCodesAndBrokerParameters)
     };
     const auto sendParams = [](CQarelFtdcTraderApi& api, int id) {
         CQarelFtdcQryBrokerTradingParamsField q{};
-        Put(q.BrokerID, "BRP");
-        Put(q.InvestorID, kUser);
+        ov::SetText(q.BrokerID, "BRP");
+        ov::SetText(q.InvestorID, kUser);
         return api.ReqQryBrokerTradingParams(&q, id);
     };
     const std::vector<const char*> paramsLine = {"R",   nullptr,   nullptr, "6026", "BRP",   kProduct,
@@ -258,10 +258,10 @@ protected:
     CQarelFtdcDepthMarketDataField Expected() const
     {
         CQarelFtdcDepthMarketDataField e{};
-        Put(e.TradingDay, V(45));
-        Put(e.InstrumentID, "cu2601");
-        Put(e.ExchangeID, "SHFE");
-        Put(e.ExchangeInstrumentID, m_cu.ExchangeInstrumentID);
+        ov::SetText(e.TradingDay, V(45));
+        ov::SetText(e.InstrumentID, "cu2601");
+        ov::SetText(e.ExchangeID, "SHFE");
+        ov::SetText(e.ExchangeInstrumentID, m_cu.ExchangeInstrumentID);
         e.LastPrice = D(11);
         e.PrevSettlementPrice = D(21);
         e.PrevClosePrice = D(7);
@@ -277,7 +277,7 @@ protected:
         e.LowerLimitPrice = D(20);
         e.PrevDelta = D(49);
         e.CurrentDelta = D(48);
-        Put(e.UpdateTime, V(46));
+        ov::SetText(e.UpdateTime, V(46));
         e.UpdateMilliseconds = 500;
         e.BidPrice1 = D(15);
         e.BidVolume1 = 17;
@@ -326,7 +326,7 @@ TEST_F(MarketQueries, OneInstrumentAndAllGiveTheSameRecordFromTheirFields)
                      ovsim::SReply{"Y|" + Row(Base()), {}, {}},
                      [](CQarelFtdcTraderApi& api, int id) {
                          CQarelFtdcQryDepthMarketDataField q{};
-                         Put(q.InstrumentID, "cu2601");
+                         ov::SetText(q.InstrumentID, "cu2601");
                          return api.ReqQryDepthMarketData(&q, id);
                      },
                      {"R", nullptr, nullptr, "6017", kBroker, kProduct, kUser, kPassword, "SQ", "cu2601", "1"},
@@ -355,7 +355,7 @@ TEST_F(MarketQueries, OneInstrumentAndAllGiveTheSameRecordFromTheirFields)
                                   Row(Base({{47, "-1500"}, {22, ""}, {11, " "}, {17, ""}})), Row(Base({{12, "0"}}))}),
              [instrument](CQarelFtdcTraderApi& api, int id) {
                  CQarelFtdcQryDepthMarketDataField q{};
-                 Put(q.InstrumentID, instrument);
+                 ov::SetText(q.InstrumentID, instrument);
                  return api.ReqQryDepthMarketData(&q, id);
              },
              {"R", nullptr, nullptr, "6150", kBroker, kProduct, kUser, kPassword},

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "OVTradeAPI.h"
+#include "foundation/text_util.h"
 #include "platform/module.h"
 #include "protocol/call_log_members.h"
 #include "settings_file.h"
@@ -285,12 +286,6 @@ void ExpectRecord(const R& actual, const R& expected)
     }
 }
 
-template <size_t N>
-void Put(char (&field)[N], const std::string& text)
-{
-    std::snprintf(field, N, "%s", text.c_str());
-}
-
 // Every row of an answer as a record, the last one marked.
 template <class R>
 std::vector<R> Records(const std::vector<SCall>& calls, size_t count)
@@ -407,9 +402,9 @@ protected:
             before = spi.logins;
         }
         CQarelFtdcReqUserLoginField req{};
-        Put(req.BrokerID, kBroker);
-        Put(req.UserID, user);
-        Put(req.Password, kPassword);
+        ov::SetText(req.BrokerID, kBroker);
+        ov::SetText(req.UserID, user);
+        ov::SetText(req.Password, kPassword);
         if (api->ReqUserLogin(&req, 1) != 0) {
             return -1001;
         }
@@ -462,7 +457,7 @@ protected:
     CQarelFtdcInstrumentField Instrument(const char* id, int requestId)
     {
         CQarelFtdcQryInstrumentField query{};
-        Put(query.InstrumentID, id);
+        ov::SetText(query.InstrumentID, id);
         EXPECT_EQ(m_api->ReqQryInstrument(&query, requestId), 0);
         const auto calls = m_spi.Answers(requestId);
         EXPECT_EQ(calls.size(), 1u);
