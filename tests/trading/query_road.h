@@ -507,7 +507,7 @@ protected:
         EXPECT_EQ(send(), 0) << "request " << requestId << " queued";
         const int fence = NextId();
         CQarelFtdcQryNoticeField notice{};
-        Put(notice.BrokerID, kBroker);
+        ov::SetText(notice.BrokerID, kBroker);
         EXPECT_EQ(m_api->ReqQryNotice(&notice, fence), 0);
         EXPECT_TRUE(m_spi.WaitFor([&] { return m_spi.HasLast(fence); })) << "fence answered";
         return m_spi.CallsOf(requestId);
