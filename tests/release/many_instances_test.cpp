@@ -3,7 +3,12 @@
 // refused; eight threads send requests on one instance while the gateway
 // cuts its connections again and again, and every request returns one of
 // the results an application is told to expect.
+// The limit on open descriptors is a POSIX one; on Windows sockets are not
+// counted against such a limit, and there is nothing to raise.
+#if __has_include(<sys/resource.h>)
 #include <sys/resource.h>
+#define OV_HAS_RLIMIT 1
+#endif
 
 #include <cerrno>
 #include <map>
@@ -18,6 +23,7 @@ constexpr int kInstances = 256;
 // Each logged-in instance holds 8 descriptors (two connections of a socket
 // and two events each, and the two files of its flow); the gateway, in this
 // process too, holds the other end of both connections.
+#ifdef OV_HAS_RLIMIT
 constexpr rlim_t kDescriptorsPerInstance = 8 + 2;
 // The log, the test's own files and the gateway's listener, with room to spare.
 constexpr rlim_t kSpareDescriptors = 100;
@@ -65,6 +71,15 @@ private:
     bool m_saved = false;
     bool m_raised = false;
 };
+#else
+constexpr size_t kDescriptorsPerInstance = 8 + 2;
+constexpr size_t kSpareDescriptors = 100;
+
+class CDescriptorLimit {
+public:
+    std::string Allow(size_t /*needed*/) { return ""; }
+};
+#endif
 
 // Releases the instances still in `apis` when the test ends, however it
 // ends: a failed assertion returns early, and the callback objects that the
