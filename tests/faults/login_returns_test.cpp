@@ -13,7 +13,9 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -116,44 +118,69 @@ protected:
         fs::create_directories(m_dir);
     }
     void TearDown() override { EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir)); }
+
+    // The simulated exchange, its flows numbered or not as the case says and
+    // its session text kept, so that the flow file resumes at the next
+    // login. Once m_armed is set, the first synchronisation step of a login
+    // runs `atSync` and answers 200 ms later, with what it did already in
+    // the client's hands while the login still synchronises.
+    void StartGateway(std::function<void(ovsim::CSimExchange&)> atSync)
+    {
+        const std::string parameters = GetParam().numbered ? "SYS_MODE=0,PA5457=YES" : "SYS_MODE=0,PA5457=NO";
+        ovsim::SSimExchangeSettings settings;
+        settings.stableSessionText = true;
+        settings.frontParameters = parameters;
+        m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim, settings);
+        m_sim.Handle(9901, [this, parameters, atSync](const ovsim::SEvent&) {
+            ovsim::SReply reply{"Y|1||||SIMFRONT|" + parameters + "|", {}, {}};
+            if (m_armed.exchange(false)) {
+                atSync(*m_exchange);
+                reply.fault.delay = 200ms;
+            }
+            return reply;
+        });
+        ASSERT_TRUE(m_sim.Start());
+    }
+
+    // An instance of `app` on the gateway, subscribed to the private flow
+    // with `resume`, Init called (the app logs in once connected); NULL when
+    // none can be made.
+    CQarelFtdcTraderApi* CreateInstance(CRelogApp& app, int resume)
+    {
+        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+        if (api == nullptr) {
+            return nullptr;
+        }
+        app.m_api = api;
+        const std::string front = "tcp://127.0.0.1:" + std::to_string(m_sim.Port());
+        std::vector<char> frontText(front.begin(), front.end());
+        frontText.push_back('\0');
+        api->RegisterSpi(&app);
+        api->RegisterFront(frontText.data());
+        api->SubscribePrivateTopic(resume);
+        api->SubscribePublicTopic(0);
+        api->Init();
+        return api;
+    }
+
     fs::path m_dir;
+    ovsim::CSimGateway m_sim;
+    std::unique_ptr<ovsim::CSimExchange> m_exchange;
+    std::atomic<bool> m_armed{false};
 };
 
 TEST_P(FaultLoginReturns, AFillPushedWhileTheLoginSynchronisesIsToldOnceAndSkipsNothing)
 {
-    const std::string parameters = GetParam().numbered ? "SYS_MODE=0,PA5457=YES" : "SYS_MODE=0,PA5457=NO";
-    ovsim::CSimGateway sim;
-    ovsim::SSimExchangeSettings settings;
-    settings.stableSessionText = true;  // the flow file resumes at the second login
-    settings.frontParameters = parameters;
-    ovsim::CSimExchange exchange(sim, settings);
-    // Once armed, the first synchronisation step of a login fills a lot and
-    // answers 200 ms later, so that the client has the fill in hand while
-    // it still synchronises.
-    std::atomic<bool> armed{false};
-    sim.Handle(9901, [&](const ovsim::SEvent&) {
-        ovsim::SReply reply{"Y|1||||SIMFRONT|" + parameters + "|", {}, {}};
-        if (armed.exchange(false)) {
-            exchange.FillWorkingOrder(kUser);
-            reply.fault.delay = 200ms;
-        }
-        return reply;
-    });
-    ASSERT_TRUE(sim.Start());
+    // Once armed, the first synchronisation step of a login fills a lot.
+    ASSERT_NO_FATAL_FAILURE(StartGateway([](ovsim::CSimExchange& e) { e.FillWorkingOrder(kUser); }));
+    auto& sim = m_sim;
+    auto& exchange = *m_exchange;
+    auto& armed = m_armed;
 
     CRelogApp app;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    CQarelFtdcTraderApi* api = CreateInstance(app, GetParam().resume);
     ASSERT_NE(api, nullptr);
     ovroad::SReleaser release(api);
-    app.m_api = api;
-    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterSpi(&app);
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(GetParam().resume);
-    api->SubscribePublicTopic(0);
-    api->Init();
     ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
 
     CQarelFtdcInputOrderField rest = ovroad::LimitOrder(kUser, "1", "cu2601", 71000);
@@ -208,42 +235,20 @@ class FaultLoginCancels : public FaultLoginReturns {};
 
 TEST_P(FaultLoginCancels, ACancellationPushedWhileTheLoginSynchronisesIsToldOnce)
 {
-    const std::string parameters = GetParam().numbered ? "SYS_MODE=0,PA5457=YES" : "SYS_MODE=0,PA5457=NO";
-    ovsim::CSimGateway sim;
-    ovsim::SSimExchangeSettings settings;
-    settings.stableSessionText = true;
-    settings.frontParameters = parameters;
-    ovsim::CSimExchange exchange(sim, settings);
     // Once armed, the first synchronisation step of a login has the order
-    // cancelled and answers 200 ms later, with the cancellation in the
-    // client's hands.
-    std::atomic<bool> armed{false};
-    sim.Handle(9901, [&](const ovsim::SEvent&) {
-        ovsim::SReply reply{"Y|1||||SIMFRONT|" + parameters + "|", {}, {}};
-        if (armed.exchange(false)) {
-            exchange.CancelWorkingOrder(kUser);
-            reply.fault.delay = 200ms;
-        }
-        return reply;
-    });
-    ASSERT_TRUE(sim.Start());
+    // cancelled.
+    ASSERT_NO_FATAL_FAILURE(StartGateway([](ovsim::CSimExchange& e) { e.CancelWorkingOrder(kUser); }));
+    auto& sim = m_sim;
+    auto& exchange = *m_exchange;
+    auto& armed = m_armed;
 
-    CRelogApp app;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
-    ASSERT_NE(api, nullptr);
-    ovroad::SReleaser release(api);
-    app.m_api = api;
-    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterSpi(&app);
-    api->RegisterFront(frontText.data());
     // With numbered flows the quick type is not told the first report after
     // a login: the first login resumes, so that it hears its order.
     const int firstResume = GetParam().numbered && GetParam().resume == 2 ? 1 : GetParam().resume;
-    api->SubscribePrivateTopic(firstResume);
-    api->SubscribePublicTopic(0);
-    api->Init();
+    CRelogApp app;
+    CQarelFtdcTraderApi* api = CreateInstance(app, firstResume);
+    ASSERT_NE(api, nullptr);
+    ovroad::SReleaser release(api);
     ASSERT_TRUE(app.WaitFor([&] { return app.m_logins == 1; })) << "logged in";
     // The first login's queries are done before the cut, so that none of
     // them is left to run into the second login.
