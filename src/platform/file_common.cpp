@@ -1,11 +1,21 @@
-// The parts of CFile that are the same on every system: ownership of the
-// handle, which each back end opens and closes its own way.
+// The parts of the file layer that are the same on every system: the fault
+// hook, and ownership of the handle, which each back end opens and closes
+// its own way.
+#include <atomic>
 #include <cstring>
 #include <utility>
 
+#include "platform/fault_hooks.h"
 #include "platform/file.h"
 
 namespace ovplat {
+
+std::atomic<IoFaultHook> g_ioFaultHook{nullptr};
+
+void SetIoFaultHook(IoFaultHook hook)
+{
+    g_ioFaultHook.store(hook, std::memory_order_release);
+}
 
 CFile::~CFile()
 {

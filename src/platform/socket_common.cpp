@@ -1,8 +1,37 @@
-// The parts of the socket layer that are the same on every system: dotted
-// IPv4 texts and the receive thread's wait.
+// The parts of the socket layer that are the same on every system: the
+// calling thread's last error, the fault hook, dotted IPv4 texts, the
+// resolution of a host, the receive thread's wait, and the destructors.
+#include <atomic>
+#include <vector>
+
+#include "platform/fault_hooks.h"
+#include "platform/host_info.h"
 #include "platform/socket.h"
 
 namespace ovplat {
+
+std::atomic<SocketFaultHook> g_socketFaultHook{nullptr};
+
+namespace {
+
+thread_local int t_lastError = 0;
+
+}  // namespace
+
+int LastSocketError()
+{
+    return t_lastError;
+}
+
+void SetLastSocketError(int code)
+{
+    t_lastError = code;
+}
+
+void SetSocketFaultHook(SocketFaultHook hook)
+{
+    g_socketFaultHook.store(hook, std::memory_order_release);
+}
 
 std::optional<IPv4> ParseDottedIPv4(std::string_view text)
 {
@@ -45,6 +74,20 @@ std::string DottedIPv4(IPv4 address)
     return text;
 }
 
+std::optional<IPv4> ResolveIPv4(const std::string& host)
+{
+    if (auto dotted = ParseDottedIPv4(host)) {
+        return dotted;
+    }
+    // A name: the first address that the resolver gives for it.
+    const std::vector<IPv4> all = ResolveAllIPv4(host);
+    if (all.empty()) {
+        SetLastSocketError(sockerr::kHostNotFound);
+        return std::nullopt;
+    }
+    return all.front();
+}
+
 EWaitAny WaitAny(const CTcpSocket& socket, const CPollEvent& event, int timeoutMs)
 {
     const SWaitResult r = socket.Wait(EWaitFor::Read, timeoutMs, &event);
@@ -58,6 +101,26 @@ EWaitAny WaitAny(const CTcpSocket& socket, const CPollEvent& event, int timeoutM
         return EWaitAny::Socket;
     }
     return EWaitAny::Timeout;
+}
+
+CPollEvent::~CPollEvent()
+{
+    Close();
+}
+
+bool CPollEvent::IsSet() const
+{
+    return Wait(0);
+}
+
+CTcpSocket::~CTcpSocket()
+{
+    Close();
+}
+
+CIcmpSocket::~CIcmpSocket()
+{
+    Close();
 }
 
 }  // namespace ovplat

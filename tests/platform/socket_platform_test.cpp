@@ -152,20 +152,75 @@ TEST(SocketPlatformTest, RefusedConnectIsReportedThroughThePendingError)
     EXPECT_EQ(rc, sockerr::kConnectionRefused);
 }
 
+// The hook: the calls of one kind fail with g_injected (0: they go on), and
+// the size that it was asked about is kept.
+ESocketOp g_failing = ESocketOp::Connect;
 int g_injected = 0;
+size_t g_asked = 0;
 
+int FailTheChosenCalls(ESocketOp op, size_t size)
+{
+    if (op != g_failing) {
+        return 0;
+    }
+    g_asked = size;
+    return g_injected;
+}
+
+// The first bytes that the peer receives, waited for at most 20 s.
+std::string ReceivedBy(ovsim::CSimSocket& peer)
+{
+    char bytes[16] = {};
+    for (int i = 0; i < 2000; ++i) {
+        const long n = peer.Recv(bytes, sizeof bytes);
+        if (n > 0) {
+            return std::string(bytes, static_cast<size_t>(n));
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return {};
+}
+
+// A call that the hook fails gives the hook's code as the system's own and
+// moves nothing; once the hook lets it go, the same call works.
 TEST(SocketPlatformTest, FaultHookFailsTheCallsItIsAskedAbout)
 {
     CListener listener;
-    SetSocketFaultHook([](ESocketOp op, size_t) { return op == ESocketOp::Connect ? g_injected : 0; });
+    SetSocketFaultHook(&FailTheChosenCalls);
+    struct SHookOff {
+        ~SHookOff() { SetSocketFaultHook(nullptr); }
+    } hookOff;
     CTcpSocket s;
     ASSERT_TRUE(s.Create(false));
+    g_failing = ESocketOp::Connect;
     g_injected = sockerr::kNetUnreachable;
     EXPECT_EQ(s.Connect(0x7F000001, listener.Port()), sockerr::kNetUnreachable);
     EXPECT_EQ(LastSocketError(), sockerr::kNetUnreachable);
     g_injected = 0;
-    EXPECT_TRUE(ConnectNow(s, listener.Port()));
-    SetSocketFaultHook(nullptr);
+    ASSERT_TRUE(ConnectNow(s, listener.Port()));
+    ovsim::CSimSocket peer = listener.Accept();
+    ASSERT_TRUE(peer.IsOpen());
+
+    g_failing = ESocketOp::Send;
+    g_injected = sockerr::kConnectionReset;
+    EXPECT_EQ(s.Send("abc", 3), -1);
+    EXPECT_EQ(LastSocketError(), sockerr::kConnectionReset);
+    EXPECT_EQ(g_asked, 3u);
+    g_injected = 0;
+    EXPECT_EQ(s.Send("x", 1), 1);
+    EXPECT_EQ(ReceivedBy(peer), "x") << "the failed send sent nothing";
+
+    g_failing = ESocketOp::Recv;
+    g_injected = sockerr::kConnectionAborted;
+    ASSERT_EQ(peer.Send("y", 1), 1);
+    ASSERT_TRUE(s.Wait(EWaitFor::Read, 20000, nullptr).readable);
+    char c = 0;
+    EXPECT_EQ(s.Recv(&c, 1), -1);
+    EXPECT_EQ(LastSocketError(), sockerr::kConnectionAborted);
+    EXPECT_EQ(g_asked, 1u);
+    g_injected = 0;
+    EXPECT_EQ(s.Recv(&c, 1), 1) << "the failed receive took nothing";
+    EXPECT_EQ(c, 'y');
 }
 
 TEST(HostInfoPlatformTest, AdaptersHaveNamesAndNoLoopback)

@@ -25,11 +25,6 @@ uint64_t PerfFrequency()
     return 1000000000u;
 }
 
-int64_t UnixSeconds()
-{
-    return static_cast<int64_t>(::time(nullptr));
-}
-
 SLocalTime LocalNow()
 {
     // localtime_r takes the C library's time-zone lock and reads the zone

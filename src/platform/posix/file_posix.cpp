@@ -6,23 +6,12 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <atomic>
 #include <cerrno>
+
+#include "platform/fault_hooks.h"
 
 namespace ovplat {
 namespace {
-
-std::atomic<IoFaultHook> g_faultHook{nullptr};
-
-bool Injected(EIoOp op, std::string_view path)
-{
-    IoFaultHook hook = g_faultHook.load(std::memory_order_acquire);
-    if (hook != nullptr && hook(op, path)) {
-        errno = (op == EIoOp::Write) ? ENOSPC : EIO;
-        return true;
-    }
-    return false;
-}
 
 int Fd(intptr_t handle)
 {
@@ -31,9 +20,9 @@ int Fd(intptr_t handle)
 
 }  // namespace
 
-void SetIoFaultHook(IoFaultHook hook)
+void SetInjectedIoError(EIoOp op)
 {
-    g_faultHook.store(hook, std::memory_order_release);
+    errno = op == EIoOp::Write ? ENOSPC : EIO;
 }
 
 char PathSeparator()
@@ -44,7 +33,7 @@ char PathSeparator()
 bool CFile::Open(const std::string& path, EOpen mode)
 {
     Close();
-    if (path.empty() || Injected(EIoOp::Open, path)) {
+    if (path.empty() || IoFaultInjected(EIoOp::Open, path)) {
         return false;
     }
     int flags = O_CLOEXEC;
@@ -91,7 +80,7 @@ void CFile::Close()
 
 size_t CFile::Read(void* buffer, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Read, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Read, m_path)) {
         return 0;
     }
     auto* out = static_cast<char*>(buffer);
@@ -111,7 +100,7 @@ size_t CFile::Read(void* buffer, size_t size)
 
 size_t CFile::Write(const void* data, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Write, m_path)) {
         return 0;
     }
     const auto* in = static_cast<const char*>(data);
@@ -131,7 +120,7 @@ size_t CFile::Write(const void* data, size_t size)
 
 size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Write, m_path)) {
         return 0;
     }
     if (StoreInHead(offset, data, size)) {
@@ -155,7 +144,7 @@ size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
 
 bool CFile::Seek(int64_t offset, EWhence whence)
 {
-    if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Seek, m_path)) {
         return false;
     }
     int w = whence == EWhence::Begin ? SEEK_SET : whence == EWhence::Current ? SEEK_CUR : SEEK_END;
@@ -185,7 +174,7 @@ std::optional<int64_t> CFile::Size() const
 
 bool CFile::MapSystem(size_t size)
 {
-    if (Injected(EIoOp::Map, m_path)) {
+    if (IoFaultInjected(EIoOp::Map, m_path)) {
         return false;
     }
     void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, Fd(m_handle), 0);
@@ -208,7 +197,7 @@ void CFile::UnmapHead()
 
 bool CFile::Truncate(int64_t size)
 {
-    if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
+    if (m_handle == -1 || size < 0 || IoFaultInjected(EIoOp::Truncate, m_path)) {
         return false;
     }
     UnmapHead();
@@ -221,7 +210,7 @@ bool CFile::Truncate(int64_t size)
 
 bool CFile::Sync()
 {
-    if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Sync, m_path)) {
         return false;
     }
     if (m_head != nullptr && ::msync(m_head, m_headSize, MS_SYNC) != 0) {

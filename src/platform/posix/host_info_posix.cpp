@@ -5,12 +5,9 @@
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <net/if_arp.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <netpacket/packet.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#include <algorithm>
 #include <cstring>
 
 namespace ovplat {
@@ -25,39 +22,6 @@ bool IsWireless(const std::string& name)
 }
 
 }  // namespace
-
-std::string HostName()
-{
-    char name[256] = {};
-    if (::gethostname(name, sizeof(name) - 1) != 0) {
-        return {};
-    }
-    return name;
-}
-
-std::vector<IPv4> ResolveAllIPv4(const std::string& name)
-{
-    std::vector<IPv4> addresses;
-    if (name.empty()) {
-        return addresses;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(name.c_str(), nullptr, &hints, &list) != 0) {
-        return addresses;
-    }
-    for (const addrinfo* ai = list; ai != nullptr; ai = ai->ai_next) {
-        const auto* sa = reinterpret_cast<const sockaddr_in*>(ai->ai_addr);
-        const IPv4 address = ntohl(sa->sin_addr.s_addr);
-        if (std::find(addresses.begin(), addresses.end(), address) == addresses.end()) {
-            addresses.push_back(address);
-        }
-    }
-    ::freeaddrinfo(list);
-    return addresses;
-}
 
 std::vector<SNetAdapter> ListAdapters()
 {

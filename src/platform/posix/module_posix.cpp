@@ -8,11 +8,6 @@
 
 namespace ovplat {
 
-CModule::~CModule()
-{
-    Unload();
-}
-
 bool CModule::Load(const std::string& path)
 {
     Unload();

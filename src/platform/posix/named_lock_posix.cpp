@@ -10,11 +10,6 @@
 
 namespace ovplat {
 
-CNamedLock::~CNamedLock()
-{
-    Release();
-}
-
 bool CNamedLock::TryAcquire(const std::string& directory, const std::string& name)
 {
     Release();

@@ -1,22 +1,17 @@
 // POSIX back end of the socket layer (Linux: eventfd, MSG_NOSIGNAL).
 #include "platform/socket.h"
 
-#include <netdb.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 
+#include "platform/fault_hooks.h"
+#include "platform/system_sockets.h"
+
 namespace ovplat {
 namespace {
-
-thread_local int t_lastError = 0;
-std::atomic<SocketFaultHook> g_faultHook{nullptr};
 
 int Fd(intptr_t handle)
 {
@@ -26,23 +21,8 @@ int Fd(intptr_t handle)
 // Records the system's current error and gives -1, for `return Fail();`.
 int Fail()
 {
-    t_lastError = SocketErrorFromSystem(errno);
+    SetLastSocketError(SocketErrorFromSystem(errno));
     return -1;
-}
-
-// The hook's verdict: true when the call is to fail (its code recorded).
-bool Injected(ESocketOp op, size_t size)
-{
-    SocketFaultHook hook = g_faultHook.load(std::memory_order_acquire);
-    if (hook == nullptr) {
-        return false;
-    }
-    const int code = hook(op, size);
-    if (code == 0) {
-        return false;
-    }
-    t_lastError = code;
-    return true;
 }
 
 // poll, resumed after a signal with the time that is left.
@@ -69,15 +49,6 @@ int PollResumed(pollfd* fds, nfds_t count, int timeoutMs)
     }
 }
 
-sockaddr_in SocketAddress(IPv4 address, uint16_t port)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(address);
-    return sa;
-}
-
 void CloseHandle(intptr_t& handle)
 {
     if (handle != -1) {
@@ -90,21 +61,17 @@ void CloseHandle(intptr_t& handle)
 
 }  // namespace
 
+bool EnsureSocketsStarted()
+{
+    return true;
+}
+
 bool StartNetworking()
 {
     return true;
 }
 
 void StopNetworking() {}
-
-int LastSocketError()
-{
-    return t_lastError;
-}
-void SetLastSocketError(int code)
-{
-    t_lastError = code;
-}
 
 int SocketErrorFromSystem(int systemError)
 {
@@ -179,35 +146,7 @@ int SocketErrorFromSystem(int systemError)
     }
 }
 
-std::optional<IPv4> ResolveIPv4(const std::string& host)
-{
-    if (auto dotted = ParseDottedIPv4(host)) {
-        return dotted;
-    }
-    if (host.empty()) {
-        t_lastError = sockerr::kHostNotFound;
-        return std::nullopt;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 || list == nullptr) {
-        t_lastError = sockerr::kHostNotFound;
-        return std::nullopt;
-    }
-    const auto* sa = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
-    const IPv4 address = ntohl(sa->sin_addr.s_addr);
-    ::freeaddrinfo(list);
-    return address;
-}
-
 // ---- CPollEvent --------------------------------------------------------------
-
-CPollEvent::~CPollEvent()
-{
-    Close();
-}
 
 bool CPollEvent::Open()
 {
@@ -243,11 +182,6 @@ void CPollEvent::Reset()
     }
 }
 
-bool CPollEvent::IsSet() const
-{
-    return Wait(0);
-}
-
 bool CPollEvent::Wait(int timeoutMs) const
 {
     pollfd fd{Fd(m_handle), POLLIN, 0};
@@ -255,11 +189,6 @@ bool CPollEvent::Wait(int timeoutMs) const
 }
 
 // ---- CTcpSocket --------------------------------------------------------------
-
-CTcpSocket::~CTcpSocket()
-{
-    Close();
-}
 
 bool CTcpSocket::Create(bool noDelay)
 {
@@ -300,8 +229,8 @@ bool CTcpSocket::SetNoDelay(bool on)
 
 int CTcpSocket::Connect(IPv4 address, uint16_t port)
 {
-    if (Injected(ESocketOp::Connect, 0)) {
-        return t_lastError;
+    if (const int injected = SocketFaultInjected(ESocketOp::Connect, 0)) {
+        return injected;
     }
     const sockaddr_in sa = SocketAddress(address, port);
     if (::connect(Fd(m_handle), reinterpret_cast<const sockaddr*>(&sa), sizeof(sa)) == 0) {
@@ -309,7 +238,7 @@ int CTcpSocket::Connect(IPv4 address, uint16_t port)
     }
     // An interrupted connect goes on in the background, like one in progress.
     const int code = errno == EINTR ? sockerr::kInProgress : SocketErrorFromSystem(errno);
-    t_lastError = code;
+    SetLastSocketError(code);
     return code;
 }
 
@@ -325,7 +254,7 @@ int CTcpSocket::PendingError() const
 
 long CTcpSocket::Send(const void* data, size_t size)
 {
-    if (Injected(ESocketOp::Send, size)) {
+    if (SocketFaultInjected(ESocketOp::Send, size) != 0) {
         return -1;
     }
 #ifdef MSG_NOSIGNAL
@@ -346,7 +275,7 @@ long CTcpSocket::Send(const void* data, size_t size)
 
 long CTcpSocket::Recv(void* buffer, size_t size)
 {
-    if (Injected(ESocketOp::Recv, size)) {
+    if (SocketFaultInjected(ESocketOp::Recv, size) != 0) {
         return -1;
     }
     for (;;) {
@@ -364,7 +293,7 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
 {
     SWaitResult result;
     if (m_handle == -1) {
-        t_lastError = sockerr::kNotSocket;
+        SetLastSocketError(sockerr::kNotSocket);
         result.count = -1;
         return result;
     }
@@ -394,11 +323,6 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
 }
 
 // ---- CIcmpSocket -------------------------------------------------------------
-
-CIcmpSocket::~CIcmpSocket()
-{
-    Close();
-}
 
 bool CIcmpSocket::Open()
 {
@@ -450,17 +374,12 @@ long CIcmpSocket::Recv(void* buffer, size_t size)
 int CIcmpSocket::WaitReadable(int timeoutMs) const
 {
     if (m_handle == -1) {
-        t_lastError = sockerr::kNotSocket;
+        SetLastSocketError(sockerr::kNotSocket);
         return -1;
     }
     pollfd fd{Fd(m_handle), POLLIN, 0};
     const int rc = PollResumed(&fd, 1, timeoutMs);
     return rc < 0 ? -1 : (rc > 0 ? 1 : 0);
-}
-
-void SetSocketFaultHook(SocketFaultHook hook)
-{
-    g_faultHook.store(hook, std::memory_order_release);
 }
 
 }  // namespace ovplat

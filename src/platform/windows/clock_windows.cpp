@@ -28,11 +28,6 @@ uint64_t PerfFrequency()
     return static_cast<uint64_t>(value.QuadPart);
 }
 
-int64_t UnixSeconds()
-{
-    return static_cast<int64_t>(::time(nullptr));
-}
-
 SLocalTime LocalNow()
 {
     SYSTEMTIME now{};

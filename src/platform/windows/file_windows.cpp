@@ -5,24 +5,12 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 
+#include "platform/fault_hooks.h"
 #include "platform/file.h"
 
 namespace ovplat {
 namespace {
-
-std::atomic<IoFaultHook> g_faultHook{nullptr};
-
-bool Injected(EIoOp op, std::string_view path)
-{
-    IoFaultHook hook = g_faultHook.load(std::memory_order_acquire);
-    if (hook != nullptr && hook(op, path)) {
-        ::SetLastError(op == EIoOp::Write ? ERROR_DISK_FULL : ERROR_IO_DEVICE);
-        return true;
-    }
-    return false;
-}
 
 HANDLE Handle(intptr_t handle)
 {
@@ -45,9 +33,9 @@ DWORD Attributes(const std::string& path)
 
 }  // namespace
 
-void SetIoFaultHook(IoFaultHook hook)
+void SetInjectedIoError(EIoOp op)
 {
-    g_faultHook.store(hook, std::memory_order_release);
+    ::SetLastError(op == EIoOp::Write ? ERROR_DISK_FULL : ERROR_IO_DEVICE);
 }
 
 char PathSeparator()
@@ -58,7 +46,7 @@ char PathSeparator()
 bool CFile::Open(const std::string& path, EOpen mode)
 {
     Close();
-    if (path.empty() || Injected(EIoOp::Open, path)) {
+    if (path.empty() || IoFaultInjected(EIoOp::Open, path)) {
         return false;
     }
     DWORD access = GENERIC_READ | GENERIC_WRITE;
@@ -98,7 +86,7 @@ void CFile::Close()
 
 size_t CFile::Read(void* buffer, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Read, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Read, m_path)) {
         return 0;
     }
     auto* out = static_cast<char*>(buffer);
@@ -116,7 +104,7 @@ size_t CFile::Read(void* buffer, size_t size)
 
 size_t CFile::Write(const void* data, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Write, m_path)) {
         return 0;
     }
     const auto* in = static_cast<const char*>(data);
@@ -134,7 +122,7 @@ size_t CFile::Write(const void* data, size_t size)
 
 size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
 {
-    if (m_handle == -1 || Injected(EIoOp::Write, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Write, m_path)) {
         return 0;
     }
     if (StoreInHead(offset, data, size)) {
@@ -161,7 +149,7 @@ size_t CFile::WriteAt(int64_t offset, const void* data, size_t size)
 
 bool CFile::Seek(int64_t offset, EWhence whence)
 {
-    if (m_handle == -1 || Injected(EIoOp::Seek, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Seek, m_path)) {
         return false;
     }
     const DWORD method = whence == EWhence::Begin ? FILE_BEGIN : whence == EWhence::Current ? FILE_CURRENT : FILE_END;
@@ -194,7 +182,7 @@ std::optional<int64_t> CFile::Size() const
 
 bool CFile::MapSystem(size_t size)
 {
-    if (Injected(EIoOp::Map, m_path)) {
+    if (IoFaultInjected(EIoOp::Map, m_path)) {
         return false;
     }
     HANDLE mapping =
@@ -226,7 +214,7 @@ void CFile::UnmapHead()
 
 bool CFile::Truncate(int64_t size)
 {
-    if (m_handle == -1 || size < 0 || Injected(EIoOp::Truncate, m_path)) {
+    if (m_handle == -1 || size < 0 || IoFaultInjected(EIoOp::Truncate, m_path)) {
         return false;
     }
     // A mapped file cannot be cut.
@@ -248,7 +236,7 @@ bool CFile::Truncate(int64_t size)
 
 bool CFile::Sync()
 {
-    if (m_handle == -1 || Injected(EIoOp::Sync, m_path)) {
+    if (m_handle == -1 || IoFaultInjected(EIoOp::Sync, m_path)) {
         return false;
     }
     // Stores into the mapped head are not file writes: they are handed to

@@ -24,11 +24,6 @@ std::string SystemMessage(DWORD code)
 
 }  // namespace
 
-CModule::~CModule()
-{
-    Unload();
-}
-
 bool CModule::Load(const std::string& path)
 {
     Unload();

@@ -9,20 +9,17 @@
 #include <winsock2.h>
 // winsock2.h before windows.h, which would bring the older sockets header.
 #include <windows.h>
-#include <ws2tcpip.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 
+#include "platform/fault_hooks.h"
 #include "platform/socket.h"
-#include "platform/windows/winsock_start.h"
+#include "platform/system_sockets.h"
 
 namespace ovplat {
 namespace {
 
-thread_local int t_lastError = 0;
-std::atomic<SocketFaultHook> g_faultHook{nullptr};
 constexpr int kSliceMs = 20;
 
 SOCKET Sock(intptr_t handle)
@@ -37,38 +34,15 @@ HANDLE Event(intptr_t handle)
 
 int Fail()
 {
-    t_lastError = ::WSAGetLastError();
+    SetLastSocketError(::WSAGetLastError());
     return -1;
-}
-
-bool Injected(ESocketOp op, size_t size)
-{
-    SocketFaultHook hook = g_faultHook.load(std::memory_order_acquire);
-    if (hook == nullptr) {
-        return false;
-    }
-    const int code = hook(op, size);
-    if (code == 0) {
-        return false;
-    }
-    t_lastError = code;
-    return true;
-}
-
-sockaddr_in SocketAddress(IPv4 address, uint16_t port)
-{
-    sockaddr_in sa{};
-    sa.sin_family = AF_INET;
-    sa.sin_port = htons(port);
-    sa.sin_addr.s_addr = htonl(address);
-    return sa;
 }
 
 // A socket that child processes do not inherit and that never blocks.
 intptr_t NewSocket(int type, int protocol)
 {
     if (!EnsureSocketsStarted()) {
-        t_lastError = WSANOTINITIALISED;
+        SetLastSocketError(WSANOTINITIALISED);
         return -1;
     }
     const SOCKET s =
@@ -165,55 +139,20 @@ void StopNetworking()
     ::WSACleanup();
 }
 
-int LastSocketError()
-{
-    return t_lastError;
-}
-
-void SetLastSocketError(int code)
-{
-    t_lastError = code;
-}
-
 int SocketErrorFromSystem(int systemError)
 {
     // The system's socket errors are Windows Sockets numbers already.
     return systemError;
 }
 
-std::optional<IPv4> ResolveIPv4(const std::string& host)
-{
-    if (auto dotted = ParseDottedIPv4(host)) {
-        return dotted;
-    }
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* list = nullptr;
-    if (host.empty() || !EnsureSocketsStarted() || ::getaddrinfo(host.c_str(), nullptr, &hints, &list) != 0 ||
-        list == nullptr) {
-        t_lastError = sockerr::kHostNotFound;
-        return std::nullopt;
-    }
-    const auto* sa = reinterpret_cast<const sockaddr_in*>(list->ai_addr);
-    const IPv4 address = ntohl(sa->sin_addr.s_addr);
-    ::freeaddrinfo(list);
-    return address;
-}
-
 // ---- CPollEvent --------------------------------------------------------------
-
-CPollEvent::~CPollEvent()
-{
-    Close();
-}
 
 bool CPollEvent::Open()
 {
     if (m_handle == -1) {
         HANDLE event = ::CreateEventA(nullptr, TRUE, FALSE, nullptr);
         if (event == nullptr) {
-            t_lastError = static_cast<int>(::GetLastError());
+            SetLastSocketError(static_cast<int>(::GetLastError()));
             return false;
         }
         m_handle = reinterpret_cast<intptr_t>(event);
@@ -240,11 +179,6 @@ void CPollEvent::Reset()
     ::ResetEvent(Event(m_handle));
 }
 
-bool CPollEvent::IsSet() const
-{
-    return Wait(0);
-}
-
 bool CPollEvent::Wait(int timeoutMs) const
 {
     return ::WaitForSingleObject(Event(m_handle), timeoutMs < 0 ? INFINITE : static_cast<DWORD>(timeoutMs)) ==
@@ -252,11 +186,6 @@ bool CPollEvent::Wait(int timeoutMs) const
 }
 
 // ---- CTcpSocket --------------------------------------------------------------
-
-CTcpSocket::~CTcpSocket()
-{
-    Close();
-}
 
 bool CTcpSocket::Create(bool noDelay)
 {
@@ -307,15 +236,16 @@ bool CTcpSocket::SetNoDelay(bool on)
 
 int CTcpSocket::Connect(IPv4 address, uint16_t port)
 {
-    if (Injected(ESocketOp::Connect, 0)) {
-        return t_lastError;
+    if (const int injected = SocketFaultInjected(ESocketOp::Connect, 0)) {
+        return injected;
     }
     const sockaddr_in sa = SocketAddress(address, port);
     if (::connect(Sock(m_handle), reinterpret_cast<const sockaddr*>(&sa), sizeof(sa)) == 0) {
         return 0;
     }
-    t_lastError = ::WSAGetLastError();
-    return t_lastError;
+    const int code = ::WSAGetLastError();
+    SetLastSocketError(code);
+    return code;
 }
 
 int CTcpSocket::PendingError() const
@@ -330,7 +260,7 @@ int CTcpSocket::PendingError() const
 
 long CTcpSocket::Send(const void* data, size_t size)
 {
-    if (Injected(ESocketOp::Send, size)) {
+    if (SocketFaultInjected(ESocketOp::Send, size) != 0) {
         return -1;
     }
     const int n =
@@ -340,7 +270,7 @@ long CTcpSocket::Send(const void* data, size_t size)
 
 long CTcpSocket::Recv(void* buffer, size_t size)
 {
-    if (Injected(ESocketOp::Recv, size)) {
+    if (SocketFaultInjected(ESocketOp::Recv, size) != 0) {
         return -1;
     }
     const int n =
@@ -352,7 +282,7 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
 {
     SWaitResult result;
     if (m_handle == -1) {
-        t_lastError = sockerr::kNotSocket;
+        SetLastSocketError(sockerr::kNotSocket);
         result.count = -1;
         return result;
     }
@@ -391,7 +321,7 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
         }
         const DWORD woke = ::WaitForMultipleObjects(count, handles, FALSE, slice);
         if (woke == WAIT_FAILED) {
-            t_lastError = static_cast<int>(::GetLastError());
+            SetLastSocketError(static_cast<int>(::GetLastError()));
             result.count = -1;
             return result;
         }
@@ -403,11 +333,6 @@ SWaitResult CTcpSocket::Wait(EWaitFor what, int timeoutMs, const CPollEvent* eve
 }
 
 // ---- CIcmpSocket -------------------------------------------------------------
-
-CIcmpSocket::~CIcmpSocket()
-{
-    Close();
-}
 
 bool CIcmpSocket::Open()
 {
@@ -440,16 +365,11 @@ long CIcmpSocket::Recv(void* buffer, size_t size)
 int CIcmpSocket::WaitReadable(int timeoutMs) const
 {
     if (m_handle == -1) {
-        t_lastError = sockerr::kNotSocket;
+        SetLastSocketError(sockerr::kNotSocket);
         return -1;
     }
     const auto ready = Probe(m_handle, true, false, timeoutMs);
     return !ready ? -1 : (ready->read ? 1 : 0);
-}
-
-void SetSocketFaultHook(SocketFaultHook hook)
-{
-    g_faultHook.store(hook, std::memory_order_release);
 }
 
 }  // namespace ovplat
