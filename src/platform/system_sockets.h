@@ -2,7 +2,8 @@
 // the headers that declare it, the start that Windows needs before its first
 // use, and the system's form of an IPv4 address. Both systems have the same
 // calls (getaddrinfo, gethostname, sockaddr_in), so what is written once
-// against them lives in the *_common.cpp files.
+// against them (address resolution and the host name) lives in
+// host_info_common.cpp; the two socket back ends include it too.
 #pragma once
 
 #ifdef _WIN32
