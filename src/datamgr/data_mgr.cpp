@@ -1,6 +1,5 @@
-// The data manager's construction, instance state, table
-// access, the maximum-reference scan, the trade-flow replay and address
-// registration.
+// The data manager's construction, instance state, table access, the
+// maximum-reference scan and the trade-flow replay.
 #include "datamgr/data_mgr.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <initializer_list>
 #include <optional>
 
-#include "datamgr/address_parser.h"
 #include "datamgr/field_text.h"
 #include "foundation/text_util.h"
 #include "protocol/row_reader.h"
@@ -52,18 +50,6 @@ std::string CTraderDataMgr::LoginText() const
 {
     CSectionLockGuard guard(&m_csState);
     return FieldText(m_pInstanceInfo->LoginText);
-}
-
-SOVFFrontAddressField CTraderDataMgr::CurrentFront() const
-{
-    CSectionLockGuard guard(&m_csFront);
-    return m_CurrentFront;
-}
-
-void CTraderDataMgr::SetCurrentFront(const SOVFFrontAddressField& front)
-{
-    CSectionLockGuard guard(&m_csFront);
-    m_CurrentFront = front;
 }
 
 STradingTimes CTraderDataMgr::TradingTimes() const
@@ -156,35 +142,6 @@ void CTraderDataMgr::ReplayTradeFlow()
             return;  // released
         }
     }
-}
-
-void CTraderDataMgr::RegisterFront(const char* address)
-{
-    m_FrontTable.Add(ParseFrontAddress(address));
-}
-
-void CTraderDataMgr::RegisterNameServer(const char* address)
-{
-    auto record = std::make_unique<SOVFNsAddressField>(ParseNsAddress(address));
-    m_NsTable.Add(*record);
-}
-
-void CTraderDataMgr::RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
-{
-    if (info == nullptr) {
-        return;
-    }
-    CSectionLockGuard guard(&m_csFront);
-    m_PortalUserInfo = OrvantisAPI::COVPortalUserInfoField{};
-    SetText(m_PortalUserInfo.BrokerID, FieldView(info->BrokerID));
-    SetText(m_PortalUserInfo.UserID, FieldView(info->UserID));
-    m_PortalUserInfo.LoginMode = info->LoginMode;
-}
-
-OrvantisAPI::COVPortalUserInfoField CTraderDataMgr::PortalUserInfo() const
-{
-    CSectionLockGuard guard(&m_csFront);
-    return m_PortalUserInfo;
 }
 
 }  // namespace ov

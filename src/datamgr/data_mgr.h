@@ -3,7 +3,8 @@
 // exchange times, the twelve tables of reference data, orders and trades,
 // the flow file with its counters and sequence marks, and the locks that
 // guard them; and it is made of parts that own their members and their
-// locks: the login record (CLoginRecord), the references known before a
+// locks: the front connection (CFrontConnect: addresses, portal, front in
+// use), the login record (CLoginRecord), the references known before a
 // login (CKnownRefs) and the combination positions (CCombPositions). It has
 // no thread of its own.
 //
@@ -25,13 +26,14 @@
 //      around its table scans; the release tests it. It is recursive, so a
 //      callback may make a request that takes it again.
 //   2. any one of the leaf locks, with the push lock or with nothing held:
-//      each table's own lock; the state section (m_csState); the front
-//      section (m_csFront); the trading-times section (m_csTradingTimes);
+//      each table's own lock; the state section (m_csState); the
+//      trading-times section (m_csTradingTimes);
 //      the reference-data getters' sections (m_csExchange, m_csInstrument,
 //      m_csTradingCode, m_csAccount); the product-URL section
 //      (m_csProductUrl); the flow writer's section (m_csFlowWrite, which
 //      the flow-file queue's own lock follows); and the sections of the
-//      parts: CLoginRecord, CKnownRefs, CCombPositions.
+//      parts: CFrontConnect (and its portal event), CLoginRecord,
+//      CKnownRefs, CCombPositions.
 // No leaf lock is held while another lock of the data manager is taken, and
 // the push lock is never taken while a leaf lock is held. The dispatch
 // queues its flow records with the push lock held, and the flow thread that
@@ -51,6 +53,7 @@
 
 #include "OVTradeAPI.h"
 #include "datamgr/comb_positions.h"
+#include "datamgr/front_connect.h"
 #include "datamgr/internal_records.h"
 #include "datamgr/known_refs.h"
 #include "datamgr/login_record.h"
@@ -115,8 +118,8 @@ public:
     [[nodiscard]] std::string LoginText() const;
 
     // The front in use (written by the connect step).
-    [[nodiscard]] SOVFFrontAddressField CurrentFront() const;
-    void SetCurrentFront(const SOVFFrontAddressField& front);
+    [[nodiscard]] SOVFFrontAddressField CurrentFront() const { return m_Front.CurrentFront(); }
+    void SetCurrentFront(const SOVFFrontAddressField& front) { m_Front.SetCurrentFront(front); }
 
     // Copies the record and makes its LoginKey ("broker|product|user|password",
     // cut to 128 characters). The key in the given record is ignored.
@@ -158,8 +161,8 @@ public:
 
     // ---------------------------------------------------------------- tables
     // The table objects live as long as the data manager; they lock themselves.
-    CFrontAddressTable& FrontTable() { return m_FrontTable; }
-    CNsAddressTable& NsTable() { return m_NsTable; }
+    CFrontAddressTable& FrontTable() { return m_Front.FrontTable(); }
+    CNsAddressTable& NsTable() { return m_Front.NsTable(); }
     CExchangeInfoTable& ExchangeTable();
     CInstrumentInfoTable& InstrumentTable();
     CTradingCodeTable& TradingCodeTable();
@@ -213,10 +216,13 @@ public:
     // ------------------------------------------------------------- addresses
     // Parse the text and add it to its table (the same text again overwrites
     // in place). Malformed texts are stored as parsed; nothing is reported.
-    void RegisterFront(const char* address);
-    void RegisterNameServer(const char* address);
-    void RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info);
-    [[nodiscard]] OrvantisAPI::COVPortalUserInfoField PortalUserInfo() const;
+    void RegisterFront(const char* address) { m_Front.RegisterFront(address); }
+    void RegisterNameServer(const char* address) { m_Front.RegisterNameServer(address); }
+    void RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
+    {
+        m_Front.RegisterPortalUserInfo(info);
+    }
+    [[nodiscard]] OrvantisAPI::COVPortalUserInfoField PortalUserInfo() const { return m_Front.PortalUserInfo(); }
 
     // ----------------------------------------- local answers and look-ups
     // Queues a local error answer for a request that is not sent: a copy of
@@ -267,24 +273,25 @@ public:
     void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info);
 
     // ======================================== front connection and portal
-    // (operations of the portal switch list and the front connection)
+    // (the part CFrontConnect; the connect step announces what it finds)
 
-    // Finds a gateway: the first entry of the portal library's switch list
-    // when name servers are registered, else (or when the portal gives none)
-    // the first registered front that answers a test on the query
-    // connection, in registration order. Found: it becomes the current
-    // front, the state 3, and OnFrontConnected is called. Not found while any
-    // address is registered: after 500 ms the connect message is posted again.
-    // Connect thread only; the 500 ms sleep holds that thread.
+    // Finds a gateway (CFrontConnect::FindFront): the first entry of the
+    // portal library's switch list when name servers are registered, else
+    // (or when the portal gives none) the first registered front that
+    // answers a test on the query connection, in registration order. Found:
+    // it becomes the current front, the state 3, and OnFrontConnected is
+    // called. Not found while any address is registered: after 500 ms the
+    // connect message is posted again. Connect thread only; the 500 ms sleep
+    // holds that thread.
     void ConnectFront();
     // Hands the proxy of the first name server and the hosts of the first 16
     // to the portal library with the login-mode character. Only while the
     // state is 0 and name servers are registered (else 0 and nothing done).
     // The library's result: 0 when it took them. Application thread (Init).
-    int InitPortal();
+    int InitPortal() { return m_Front.InitPortal(); }
     // Ends this instance's use of the portal library once InitPortal has run
     // for it. Application thread (Release).
-    void ExitPortal();
+    void ExitPortal() { m_Front.ExitPortal(); }
 
     // ================================================ login synchronisation
     // (operations of the synchronisation chain run after a login)
@@ -421,12 +428,8 @@ private:
     CIndexFileQueue m_FlowFile;
     CLoginRecord m_Login;  // the login information, its key and the account password
 
-    OrvantisAPI::COVPortalUserInfoField m_PortalUserInfo{};  // csFront
-    SOVFFrontAddressField m_CurrentFront{};                  // csFront
-    STradingTimes m_TradingTimes{};                          // csTradingTimes
+    STradingTimes m_TradingTimes{};  // csTradingTimes
 
-    CFrontAddressTable m_FrontTable{5};
-    CNsAddressTable m_NsTable{5};
     CExchangeInfoTable m_ExchangeTable{10};
     CInstrumentInfoTable m_InstrumentTable{1000};
     CTradingCodeTable m_TradingCodeTable{10};
@@ -440,7 +443,6 @@ private:
 
     CCombPositions m_CombPositions;
 
-    mutable CSectionLock m_csFront;
     mutable CSectionLock m_csExchange;
     mutable CSectionLock m_csInstrument;
     mutable CSectionLock m_csTradingCode;
@@ -457,10 +459,9 @@ private:
     std::atomic<char> m_cLoginAnswerFlag{0};
     std::atomic<double> m_WithdrawQuota{0.0};
     OrvantisAPI::COVUserProductUrlField m_UserProductUrl{};  // csProductUrl
-    CMutexEvent m_PortalEvent;                               // signalled when the portal library has answered
 
     // ============================ members: front connection and portal
-    std::atomic<bool> m_bPortalInitialised{false};  // InitPortal ran for this instance
+    CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};  // addresses, portal, front in use
 
     // ================================ members: login synchronisation
 
