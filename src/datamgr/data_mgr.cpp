@@ -18,14 +18,12 @@ CTraderDataMgr::CTraderDataMgr(const SDataMgrContext& context)
       m_pCallbacks(context.callbacks),
       m_pQueues(context.queues),
       m_flowPath(context.flowPath)
-{
-    m_FlowFile.SetPath(m_flowPath.c_str());
-}
+{}
 
 CTraderDataMgr::~CTraderDataMgr()
 {
     // The queue's buffered records reach the files before anything else goes.
-    m_FlowFile.Close();
+    m_Flow.Close();
 }
 
 void CTraderDataMgr::SetState(int state)

@@ -53,6 +53,7 @@
 
 #include "OVTradeAPI.h"
 #include "datamgr/comb_positions.h"
+#include "datamgr/flow_keeper.h"
 #include "datamgr/front_connect.h"
 #include "datamgr/internal_records.h"
 #include "datamgr/known_refs.h"
@@ -114,7 +115,7 @@ public:
     // that the rebuild brings, so it drops nothing and takes every return as
     // it comes. Also set by a loss of the connection, until the next login.
     // Any thread.
-    void HoldLiveReturns() { m_bLiveAccepted.store(0); }
+    void HoldLiveReturns() { m_Flow.HoldLiveReturns(); }
     [[nodiscard]] std::string LoginText() const;
 
     // The front in use (written by the connect step).
@@ -140,20 +141,20 @@ public:
     [[nodiscard]] double GetWithdrawQuota() const { return m_WithdrawQuota.load(); }
     void SetWithdrawQuota(double quota) { m_WithdrawQuota.store(quota); }
 
-    // The flow and delivery words (see the flow and push sections).
-    [[nodiscard]] bool PrivateFirstDelivery() const { return m_bPrivateFirstDelivery.load() != 0; }
-    [[nodiscard]] bool PublicFirstDelivery() const { return m_bPublicFirstDelivery.load() != 0; }
-    [[nodiscard]] int PrivateResumeType() const { return m_nPrivateResumeType.load(); }
-    [[nodiscard]] int PublicResumeType() const { return m_nPublicResumeType.load(); }
-    [[nodiscard]] uint64_t FlowCounter() const { return m_nFlowCounter.load(); }
-    [[nodiscard]] bool FlowWriting() const { return m_bFlowWriting.load() != 0; }
-    [[nodiscard]] int PrivateFlowSeq() const { return m_nPrivateFlowSeq.load(); }
-    [[nodiscard]] int PublicFlowSeq() const { return m_nPublicFlowSeq.load(); }
-    [[nodiscard]] int PrivateSeqMark() const { return m_nPrivateSeqMark.load(); }
-    [[nodiscard]] int PublicSeqMark() const { return m_nPublicSeqMark.load(); }
+    // The flow and delivery words (CFlowKeeper; see the flow and push sections).
+    [[nodiscard]] bool PrivateFirstDelivery() const { return m_Flow.PrivateFirstDelivery(); }
+    [[nodiscard]] bool PublicFirstDelivery() const { return m_Flow.PublicFirstDelivery(); }
+    [[nodiscard]] int PrivateResumeType() const { return m_Flow.PrivateResumeType(); }
+    [[nodiscard]] int PublicResumeType() const { return m_Flow.PublicResumeType(); }
+    [[nodiscard]] uint64_t FlowCounter() const { return m_Flow.Counter(); }
+    [[nodiscard]] bool FlowWriting() const { return m_Flow.Writing(); }
+    [[nodiscard]] int PrivateFlowSeq() const { return m_Flow.PrivateFlowSeq(); }
+    [[nodiscard]] int PublicFlowSeq() const { return m_Flow.PublicFlowSeq(); }
+    [[nodiscard]] int PrivateSeqMark() const { return m_Flow.PrivateSeqMark(); }
+    [[nodiscard]] int PublicSeqMark() const { return m_Flow.PublicSeqMark(); }
 
     // The flow-file queue (opened, written and read by the flow operations).
-    [[nodiscard]] CIndexFileQueue& FlowFile() { return m_FlowFile; }
+    [[nodiscard]] CIndexFileQueue& FlowFile() { return m_Flow.File(); }
 
     // The push lock: held by the push dispatch while it applies a return to
     // the tables, and by the request methods' reference checks.
@@ -318,7 +319,7 @@ public:
     // (subscription, flow writing, replay and the post-login queries)
 
     // which 1: the private flow's resume type; any other: the public flow's.
-    void SubscribeTopic(int resumeType, int which);
+    void SubscribeTopic(int resumeType, int which) { m_Flow.Subscribe(resumeType, which); }
     // "<UserID>_ov<SysMode><Pa5457>_", cut to 19 characters: the flow files
     // are <prefix><InstanceNo>_<k>.idx/.dat in the flow directory.
     [[nodiscard]] std::string FlowFilePrefix() const;
@@ -327,9 +328,9 @@ public:
     bool OpenFlowFile(int mode, bool truncate);
     // While flow writing is on, appends the whole record with key and
     // sequence = the flow counter, then counts it. Always true.
-    bool WriteFlowRecord(const SOVFMsgField& msg);
+    bool WriteFlowRecord(const SOVFMsgField& msg) { return m_Flow.WriteRecord(msg); }
     // Flow thread: writes a record that the push dispatch queued.
-    void WriteQueuedFlowRecord(const SOVFMsgField& msg);
+    void WriteQueuedFlowRecord(const SOVFMsgField& msg) { m_Flow.WriteQueuedRecord(msg); }
     // Release, once its callbacks are off: waits (at most limit in all) for
     // a return being delivered on another thread and then for the flow
     // records queued before, so that whatever the application was told is
@@ -340,7 +341,7 @@ public:
     void FinishFlowForRelease(std::chrono::milliseconds limit);
     // Writes the flow records buffered so far to disk, and when that fails
     // tries once more before it returns.
-    void FlushFlowFile();
+    void FlushFlowFile() { m_Flow.Flush(); }
     // Start of every login: writing off, flow file closed, both
     // first-delivery flags set, the order, exec-order, quote, trade,
     // match-order and trade-flow tables and the combination positions
@@ -352,13 +353,13 @@ public:
     // grow within a trading day (a login on a new day starts them from 0).
     // Trade request thread (replay) and return thread (live pushes), only
     // while Pa5457 is 1.
-    void UpdateFlowSequences(const SOVFMsgField& msg);
+    void UpdateFlowSequences(const SOVFMsgField& msg) { m_Flow.UpdateSequences(msg); }
     // true for a push line that the numbered flows place before this login:
     // its number in the flow that field 1 names is above 0 and at most the
     // number that the login's resume check named for that flow, so the
     // gateway sends it again as kept before (the flow file holds it too).
     // Any thread.
-    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const;
+    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const { return m_Flow.IsFromBeforeLogin(msg); }
     // Last step of the login: replays the flow file of the same trading day
     // and login text onto the return queue (source 2000), or starts a fresh
     // one, queues the login answer as the flow's first record, then queues
@@ -390,7 +391,7 @@ public:
     // class, the resume types, its source and the flow sequence marks. With
     // numbered flows it swallows the first live record after a login that
     // passes the sequence test, clearing that flow's first-delivery flag.
-    bool ShouldDeliver(const SOVFMsgField& msg);
+    bool ShouldDeliver(const SOVFMsgField& msg) { return m_Flow.ShouldDeliver(msg); }
 
     // Reserved of a fill on its way to the fetch of its order (61452 on the
     // query request queue) and back: the fetch handler posts the record
@@ -405,27 +406,9 @@ private:
     CTraderQueues* m_pQueues;
     std::string m_flowPath;
 
-    // Flow and delivery words: single words read and written by several
-    // threads without a lock.
-    std::atomic<uint8_t> m_bPrivateFirstDelivery{1};
-    std::atomic<uint8_t> m_bPublicFirstDelivery{1};
-    // 0 from the start of a login, and from a loss of the connection, until
-    // that login has emptied the tables and taken the flow numbers it
-    // resumes from (see HoldLiveReturns); 1 otherwise.
-    std::atomic<uint8_t> m_bLiveAccepted{1};
-    std::atomic<int32_t> m_nPrivateResumeType{0};
-    std::atomic<int32_t> m_nPublicResumeType{0};
-    std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record
-    std::atomic<int32_t> m_nPrivateFlowSeq{0};
-    std::atomic<int32_t> m_nPublicFlowSeq{0};
-    std::atomic<int32_t> m_nPrivateSeqMark{0};
-    std::atomic<int32_t> m_nPublicSeqMark{0};
-    // The flow numbers that the last resume check named (see IsFromBeforeLogin).
-    std::atomic<int32_t> m_nPrivateResumedFrom{0};
-    std::atomic<int32_t> m_nPublicResumedFrom{0};
-    std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
-
-    CIndexFileQueue m_FlowFile;
+    // The flow file, its counters and sequence marks, and the delivery
+    // filter's words.
+    CFlowKeeper m_Flow{*m_pInstanceInfo, m_pQueues, m_flowPath};
     CLoginRecord m_Login;  // the login information, its key and the account password
 
     STradingTimes m_TradingTimes{};  // csTradingTimes
@@ -449,10 +432,6 @@ private:
     mutable CSectionLock m_csAccount;
     mutable CSectionLock m_csState;
     mutable CSectionLock m_csPush;
-    std::atomic<int> m_nFlowQueued{0};  // records of the dispatch not yet written by the flow thread
-    // Set by FinishFlowForRelease once the queued records are written: the
-    // dispatch writes what it keeps itself from then on.
-    std::atomic<bool> m_bFlowFinished{false};
     mutable CSectionLock m_csProductUrl;
     mutable CSectionLock m_csTradingTimes;
 
@@ -464,15 +443,6 @@ private:
     CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};  // addresses, portal, front in use
 
     // ================================ members: login synchronisation
-
-    // ================================= members: flow file and resume
-    // Held across the writing flag's test and the append, and across the
-    // flag's clearing and the close at a login, so that no record of the
-    // earlier login slips into the flow after the next login closed it.
-    CSectionLock m_csFlowWrite;
-    // The trading day of the last login, whose flow the sequence numbers
-    // count (empty before the first). Trade request thread only.
-    std::string m_flowDay;
 
     CKnownRefs m_KnownRefs{*m_pInstanceInfo};  // see NoteSentRef
 
@@ -494,10 +464,6 @@ private:
     bool OnRtnTradingNoticePush(SOVFMsgField& msg);
     bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
 
-    // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or
-    // above the flow's mark, received live, and not the first such record
-    // since the login (which clears `firstDelivery` instead).
-    static bool IsLiveSequence(const SOVFMsgField& msg, int mark, std::atomic<uint8_t>& firstDelivery);
     // Closes both connections, state 6, OnFrontDisconnected(0x2002) and a
     // reconnect request; nothing when the state is 6 already.
     void Disconnect(SOVFMsgField& msg, bool connectionLost);
