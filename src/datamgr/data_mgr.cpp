@@ -50,51 +50,6 @@ std::string CTraderDataMgr::LoginText() const
     return FieldText(m_pInstanceInfo->LoginText);
 }
 
-STradingTimes CTraderDataMgr::TradingTimes() const
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    return m_TradingTimes;
-}
-
-void CTraderDataMgr::SetTradingTimes(const STradingTimes& times)
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    m_TradingTimes = times;
-}
-
-std::string CTraderDataMgr::TradingDay() const
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    return FieldText(m_TradingTimes.TradingDay);
-}
-
-// The reference-data getters keep their sections as a fence against a
-// table being handed out while another thread takes the same one; the
-// tables themselves lock every access.
-CExchangeInfoTable& CTraderDataMgr::ExchangeTable()
-{
-    CSectionLockGuard guard(&m_csExchange);
-    return m_ExchangeTable;
-}
-
-CInstrumentInfoTable& CTraderDataMgr::InstrumentTable()
-{
-    CSectionLockGuard guard(&m_csInstrument);
-    return m_InstrumentTable;
-}
-
-CTradingCodeTable& CTraderDataMgr::TradingCodeTable()
-{
-    CSectionLockGuard guard(&m_csTradingCode);
-    return m_TradingCodeTable;
-}
-
-CAccountInfoTable& CTraderDataMgr::AccountTable()
-{
-    CSectionLockGuard guard(&m_csAccount);
-    return m_AccountTable;
-}
-
 int CTraderDataMgr::GetMaxOrderRef(int front, int session)
 {
     CSectionLockGuard guard(&m_csPush);

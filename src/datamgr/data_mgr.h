@@ -27,12 +27,11 @@
 //      callback may make a request that takes it again.
 //   2. any one of the leaf locks, with the push lock or with nothing held:
 //      each table's own lock; the state section (m_csState); the
-//      trading-times section (m_csTradingTimes);
-//      the reference-data getters' sections (m_csExchange, m_csInstrument,
-//      m_csTradingCode, m_csAccount); the product-URL section
+//      product-URL section
 //      (m_csProductUrl); the flow writer's section (m_csFlowWrite, which
 //      the flow-file queue's own lock follows); and the sections of the
-//      parts: CFrontConnect (and its portal event), CLoginRecord,
+//      parts: CFrontConnect (and its portal event), CReferenceData (its
+//      trading-times section and its four getters' sections), CLoginRecord,
 //      CKnownRefs, CCombPositions.
 // No leaf lock is held while another lock of the data manager is taken, and
 // the push lock is never taken while a leaf lock is held. The dispatch
@@ -58,6 +57,7 @@
 #include "datamgr/internal_records.h"
 #include "datamgr/known_refs.h"
 #include "datamgr/login_record.h"
+#include "datamgr/reference_data.h"
 #include "datamgr/tables.h"
 #include "foundation/index_file_queue.h"
 #include "foundation/locks.h"
@@ -129,17 +129,17 @@ public:
     [[nodiscard]] std::string LoginKey() const { return m_Login.Key(); }
 
     // The trading day and exchange times (filled by the login synchronisation).
-    [[nodiscard]] STradingTimes TradingTimes() const;
-    void SetTradingTimes(const STradingTimes& times);
-    [[nodiscard]] std::string TradingDay() const;
+    [[nodiscard]] STradingTimes TradingTimes() const { return m_Refs.TradingTimes(); }
+    void SetTradingTimes(const STradingTimes& times) { m_Refs.SetTradingTimes(times); }
+    [[nodiscard]] std::string TradingDay() const { return m_Refs.TradingDay(); }
 
     // The fifth character of field 17 of the login answer.
-    [[nodiscard]] char GetLoginAnswerFlag() const { return m_cLoginAnswerFlag.load(); }
-    void SetLoginAnswerFlag(char flag) { m_cLoginAnswerFlag.store(flag); }
+    [[nodiscard]] char GetLoginAnswerFlag() const { return m_Refs.LoginAnswerFlag(); }
+    void SetLoginAnswerFlag(char flag) { m_Refs.SetLoginAnswerFlag(flag); }
 
     // The withdraw quota of the last quota answer (0 before one).
-    [[nodiscard]] double GetWithdrawQuota() const { return m_WithdrawQuota.load(); }
-    void SetWithdrawQuota(double quota) { m_WithdrawQuota.store(quota); }
+    [[nodiscard]] double GetWithdrawQuota() const { return m_Refs.WithdrawQuota(); }
+    void SetWithdrawQuota(double quota) { m_Refs.SetWithdrawQuota(quota); }
 
     // The flow and delivery words (CFlowKeeper; see the flow and push sections).
     [[nodiscard]] bool PrivateFirstDelivery() const { return m_Flow.PrivateFirstDelivery(); }
@@ -164,10 +164,10 @@ public:
     // The table objects live as long as the data manager; they lock themselves.
     CFrontAddressTable& FrontTable() { return m_Front.FrontTable(); }
     CNsAddressTable& NsTable() { return m_Front.NsTable(); }
-    CExchangeInfoTable& ExchangeTable();
-    CInstrumentInfoTable& InstrumentTable();
-    CTradingCodeTable& TradingCodeTable();
-    CAccountInfoTable& AccountTable();
+    CExchangeInfoTable& ExchangeTable() { return m_Refs.ExchangeTable(); }
+    CInstrumentInfoTable& InstrumentTable() { return m_Refs.InstrumentTable(); }
+    CTradingCodeTable& TradingCodeTable() { return m_Refs.TradingCodeTable(); }
+    CAccountInfoTable& AccountTable() { return m_Refs.AccountTable(); }
     COrderTable& OrderTable() { return m_OrderTable; }
     CExecOrderTable& ExecOrderTable() { return m_ExecOrderTable; }
     CQuoteTable& QuoteTable() { return m_QuoteTable; }
@@ -243,15 +243,34 @@ public:
     // The conditional-order status code for the gateway's two characters.
     static char MapCondOrderStatus(char c, char c2);
 
-    // Look-ups for the request builders and decoders; "" when unknown.
-    [[nodiscard]] std::string GetInstrumentExchangeCode(const char* instrumentID);
-    [[nodiscard]] std::string GetInstrumentProductID(const char* instrumentID);
-    [[nodiscard]] std::string GetInstrumentExchangeInstID(const char* instrumentID);
-    [[nodiscard]] std::string GetExchangeCodeByID(const char* exchangeID);
-    [[nodiscard]] std::string GetExchangeNoByCode(const char* exchangeCode);
+    // Look-ups for the request builders and decoders (CReferenceData); ""
+    // when unknown.
+    [[nodiscard]] std::string GetInstrumentExchangeCode(const char* instrumentID)
+    {
+        return m_Refs.InstrumentExchangeCode(instrumentID);
+    }
+    [[nodiscard]] std::string GetInstrumentProductID(const char* instrumentID)
+    {
+        return m_Refs.InstrumentProductID(instrumentID);
+    }
+    [[nodiscard]] std::string GetInstrumentExchangeInstID(const char* instrumentID)
+    {
+        return m_Refs.InstrumentExchangeInstID(instrumentID);
+    }
+    [[nodiscard]] std::string GetExchangeCodeByID(const char* exchangeID)
+    {
+        return m_Refs.ExchangeCodeByID(exchangeID);
+    }
+    [[nodiscard]] std::string GetExchangeNoByCode(const char* exchangeCode)
+    {
+        return m_Refs.ExchangeNoByCode(exchangeCode);
+    }
     // The trading code at the exchange of this gateway code: of kind
     // hedgeFlag, or of kind '1' in system mode 3.
-    [[nodiscard]] std::string GetClientID(const char* exchangeCode, char hedgeFlag);
+    [[nodiscard]] std::string GetClientID(const char* exchangeCode, char hedgeFlag)
+    {
+        return m_Refs.ClientID(exchangeCode, hedgeFlag);
+    }
 
     // The combination-position map (filled by the open-combination-position
     // query, emptied at each login).
@@ -411,12 +430,9 @@ private:
     CFlowKeeper m_Flow{*m_pInstanceInfo, m_pQueues, m_flowPath};
     CLoginRecord m_Login;  // the login information, its key and the account password
 
-    STradingTimes m_TradingTimes{};  // csTradingTimes
-
-    CExchangeInfoTable m_ExchangeTable{10};
-    CInstrumentInfoTable m_InstrumentTable{1000};
-    CTradingCodeTable m_TradingCodeTable{10};
-    CAccountInfoTable m_AccountTable{20};
+    // The exchange, instrument, trading-code and account tables, the trading
+    // times, the login answer's flag and the withdraw quota.
+    CReferenceData m_Refs{*m_pInstanceInfo};
     COrderTable m_OrderTable{500};
     CExecOrderTable m_ExecOrderTable{500};
     CQuoteTable m_QuoteTable{500};
@@ -426,17 +442,10 @@ private:
 
     CCombPositions m_CombPositions;
 
-    mutable CSectionLock m_csExchange;
-    mutable CSectionLock m_csInstrument;
-    mutable CSectionLock m_csTradingCode;
-    mutable CSectionLock m_csAccount;
     mutable CSectionLock m_csState;
     mutable CSectionLock m_csPush;
     mutable CSectionLock m_csProductUrl;
-    mutable CSectionLock m_csTradingTimes;
 
-    std::atomic<char> m_cLoginAnswerFlag{0};
-    std::atomic<double> m_WithdrawQuota{0.0};
     OrvantisAPI::COVUserProductUrlField m_UserProductUrl{};  // csProductUrl
 
     // ============================ members: front connection and portal

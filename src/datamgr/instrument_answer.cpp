@@ -27,25 +27,25 @@ void CTraderDataMgr::AnswerQryInstrument(const SOVFMsgField& msg)
     // it is released, so that a callback may use the library freely.
     std::vector<CQarelFtdcInstrumentField> selected;
     if (!IsBlankText(instrumentID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_Refs.Instruments().ForEach([&](const SOVFInstrInfoField& r) {
             if (selected.empty() && FieldView(r.Instrument.InstrumentID) == instrumentID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else if (!IsBlankText(exchangeID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_Refs.Instruments().ForEach([&](const SOVFInstrInfoField& r) {
             if (FieldView(r.Instrument.ExchangeID) == exchangeID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else if (!IsBlankText(productID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_Refs.Instruments().ForEach([&](const SOVFInstrInfoField& r) {
             if (FieldView(r.Instrument.ProductID) == productID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) { selected.push_back(r.Instrument); });
+        m_Refs.Instruments().ForEach([&](const SOVFInstrInfoField& r) { selected.push_back(r.Instrument); });
     }
 
     CQarelFtdcRspInfoField rsp = msg.RspInfo;

@@ -1,6 +1,5 @@
 // What the data manager answers by itself: local rejects, the
-// conditional-order status mapping, the code look-ups of the request
-// builders and the user-product URL record.
+// conditional-order status mapping and the user-product URL record.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,7 +13,6 @@
 namespace ov {
 
 using OrvantisAPI::COVUserProductUrlField;
-using OrvantisAPI::CQarelFtdcTradingCodeField;
 
 std::string CTraderDataMgr::RejectText(int code, const char* funcName)
 {
@@ -97,63 +95,6 @@ char CTraderDataMgr::MapCondOrderStatus(char c, char c2)
     default:
         return '1';
     }
-}
-
-std::string CTraderDataMgr::GetInstrumentExchangeCode(const char* instrumentID)
-{
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->ExchangeCode) : std::string();
-}
-
-std::string CTraderDataMgr::GetInstrumentProductID(const char* instrumentID)
-{
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->Instrument.ProductID) : std::string();
-}
-
-std::string CTraderDataMgr::GetInstrumentExchangeInstID(const char* instrumentID)
-{
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->Instrument.ExchangeInstrumentID) : std::string();
-}
-
-std::string CTraderDataMgr::GetExchangeCodeByID(const char* exchangeID)
-{
-    char id[9] = {};
-    SetText(id, exchangeID != nullptr ? exchangeID : "");
-    auto found = m_ExchangeTable.FindByExchangeID(id);
-    return found ? FieldText(found->ExchangeCode) : std::string();
-}
-
-std::string CTraderDataMgr::GetExchangeNoByCode(const char* exchangeCode)
-{
-    SOVFExchangeInfoField probe{};
-    SetText(probe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
-    auto found = m_ExchangeTable.Find(probe);
-    return found ? FieldText(found->ExchangeNo) : std::string();
-}
-
-std::string CTraderDataMgr::GetClientID(const char* exchangeCode, char hedgeFlag)
-{
-    SOVFExchangeInfoField exchangeProbe{};
-    SetText(exchangeProbe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
-    auto exchange = m_ExchangeTable.Find(exchangeProbe);
-
-    CQarelFtdcTradingCodeField probe{};
-    if (exchange) {
-        SetText(probe.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
-    }
-    // In system mode 3 the gateway keeps one trading code per exchange.
-    bool plainCodes = std::atomic_ref<int32_t>(m_pInstanceInfo->SysMode).load() == 3;
-    probe.ClientCodeType = plainCodes ? '1' : hedgeFlag;
-    auto found = m_TradingCodeTable.Find(probe);
-    return found ? FieldText(found->ClientCode) : std::string();
 }
 
 COVUserProductUrlField CTraderDataMgr::GetUserProductUrlInfo() const
