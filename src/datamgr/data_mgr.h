@@ -56,6 +56,7 @@
 #include "datamgr/front_connect.h"
 #include "datamgr/internal_records.h"
 #include "datamgr/known_refs.h"
+#include "datamgr/local_answers.h"
 #include "datamgr/login_record.h"
 #include "datamgr/reference_data.h"
 #include "datamgr/tables.h"
@@ -231,14 +232,17 @@ public:
     // place of "%s") and an empty Text, on answerQueue (TQ_QRY_RSP for a
     // query function, TQ_TRADE_RSP for a trade function) with a 100 ms wait.
     // Returns -code, also when the answer could not be queued.
-    int RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue);
+    int RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
+    {
+        return m_Answers.RejectRequest(msg, funcName, code, answerQueue);
+    }
     // The text of a reject code, with funcName in place of "%s".
-    static std::string RejectText(int code, const char* funcName);
+    static std::string RejectText(int code, const char* funcName) { return CLocalAnswers::RejectText(code, funcName); }
 
     // Answers an instrument query from the instrument table: one
     // OnRspQryInstrument per selected instrument (the last flagged), or one
     // with no record, and one call-log line. Decoder thread.
-    void AnswerQryInstrument(const SOVFMsgField& msg);
+    void AnswerQryInstrument(const SOVFMsgField& msg) { m_Answers.AnswerQryInstrument(msg); }
 
     // The conditional-order status code for the gateway's two characters.
     static char MapCondOrderStatus(char c, char c2);
@@ -289,8 +293,11 @@ public:
     void ClearCombPositions() { m_CombPositions.Clear(); }
 
     // The user-product URL record (all zero until set).
-    [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const;
-    void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info);
+    [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const
+    {
+        return m_Answers.UserProductUrl();
+    }
+    void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info) { m_Answers.SetUserProductUrl(info); }
 
     // ======================================== front connection and portal
     // (the part CFrontConnect; the connect step announces what it finds)
@@ -444,9 +451,9 @@ private:
 
     mutable CSectionLock m_csState;
     mutable CSectionLock m_csPush;
-    mutable CSectionLock m_csProductUrl;
 
-    OrvantisAPI::COVUserProductUrlField m_UserProductUrl{};  // csProductUrl
+    // Local rejects, the instrument query's answer and the user-product URL.
+    CLocalAnswers m_Answers{m_pCallbacks, m_pQueues, m_Refs.Instruments()};
 
     // ============================ members: front connection and portal
     CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};  // addresses, portal, front in use

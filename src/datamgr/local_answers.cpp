@@ -1,10 +1,13 @@
-// What the data manager answers by itself: local rejects, the
-// conditional-order status mapping and the user-product URL record.
+// What the library answers by itself: local rejects and the user-product
+// URL record (CLocalAnswers), and the data manager's conditional-order
+// status mapping.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "datamgr/local_answers.h"
 
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
@@ -14,7 +17,7 @@ namespace ov {
 
 using OrvantisAPI::COVUserProductUrlField;
 
-std::string CTraderDataMgr::RejectText(int code, const char* funcName)
+std::string CLocalAnswers::RejectText(int code, const char* funcName)
 {
     const char* format = "";
     switch (code) {
@@ -48,7 +51,7 @@ std::string CTraderDataMgr::RejectText(int code, const char* funcName)
     return text;
 }
 
-int CTraderDataMgr::RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
+int CLocalAnswers::RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
 {
     auto answer = std::make_unique<SOVFMsgField>(msg);
     answer->RspInfo.ErrorID = code;
@@ -97,15 +100,15 @@ char CTraderDataMgr::MapCondOrderStatus(char c, char c2)
     }
 }
 
-COVUserProductUrlField CTraderDataMgr::GetUserProductUrlInfo() const
+COVUserProductUrlField CLocalAnswers::UserProductUrl() const
 {
-    CSectionLockGuard guard(&m_csProductUrl);
+    CSectionLockGuard guard(&m_cs);
     return m_UserProductUrl;
 }
 
-void CTraderDataMgr::SetUserProductUrlInfo(const COVUserProductUrlField& info)
+void CLocalAnswers::SetUserProductUrl(const COVUserProductUrlField& info)
 {
-    CSectionLockGuard guard(&m_csProductUrl);
+    CSectionLockGuard guard(&m_cs);
     m_UserProductUrl = info;
 }
 
