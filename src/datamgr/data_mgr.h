@@ -1,17 +1,35 @@
-// CTraderDataMgr: one interface instance's memory. It keeps the registered
-// front and name-server addresses, the front in use, the trading day and
-// exchange times, the twelve tables of reference data, orders and trades,
-// the flow file with its counters and sequence marks, and the locks that
-// guard them; and it is made of parts that own their members and their
-// locks: the front connection (CFrontConnect: addresses, portal, front in
-// use), the login record (CLoginRecord), the references known before a
-// login (CKnownRefs) and the combination positions (CCombPositions). It has
-// no thread of its own.
+// CTraderDataMgr: one interface instance's memory. It has no thread of its
+// own. It is made of parts, each owning its members and its lock:
+//
+//   m_Front, CFrontConnect: the registered fronts and name servers, the
+//       portal user, the front in use and the portal's use. Lock: its
+//       section (portal user, front in use); the portal event.
+//   m_Refs, CReferenceData: the exchange, instrument, trading-code and
+//       account tables, the trading times, the login answer's flag and the
+//       withdraw quota. Locks: the trading-times section; the four getters'
+//       sections.
+//   m_Flow, CFlowKeeper: the flow file, its counter, numbers and marks, and
+//       the delivery filter's words. Lock: the flow writer's section.
+//   m_Answers, CLocalAnswers: local rejects, the instrument query's answer
+//       and the user-product URL record. Lock: its section (the record).
+//   m_Login, CLoginRecord: the login information and key, and the account
+//       password. Lock: its section.
+//   m_KnownRefs, CKnownRefs: the references known before a login. Lock:
+//       its section.
+//   m_CombPositions, CCombPositions: the combination positions. Lock: its
+//       section.
+//
+// The data manager itself holds the order, exec-order, quote, trade,
+// match-order and trade-flow tables, the state section (m_csState: State,
+// SessionNo and LoginText of the instance block) and the push lock
+// (m_csPush); and it runs what spans its parts: the connect step, the login
+// synchronisation chain, the flow resume after a login, and the push
+// dispatch with its return decoders.
 //
 // Ownership: the interface instance creates its data manager and deletes
 // it; the context's instance block, callbacks and queues belong to others
 // and outlive it. The data manager owns its parts, its tables, their
-// records and the flow-file queue.
+// records and (in CFlowKeeper) the flow-file queue.
 //
 // Threads: registration and request methods call it on the application's
 // threads; the connect, trade request, query, decoder, return and flow
@@ -26,13 +44,16 @@
 //      around its table scans; the release tests it. It is recursive, so a
 //      callback may make a request that takes it again.
 //   2. any one of the leaf locks, with the push lock or with nothing held:
-//      each table's own lock; the state section (m_csState); the
-//      product-URL section
-//      (m_csProductUrl); the flow writer's section (m_csFlowWrite, which
-//      the flow-file queue's own lock follows); and the sections of the
-//      parts: CFrontConnect (and its portal event), CReferenceData (its
-//      trading-times section and its four getters' sections), CLoginRecord,
-//      CKnownRefs, CCombPositions.
+//      - each table's own lock (a reference-data getter's section is let go
+//        before its table's lock is taken);
+//      - the state section (m_csState);
+//      - CFrontConnect's section, and its portal event's lock (taken alone,
+//        at Release);
+//      - CReferenceData's trading-times section and its getters' sections;
+//      - CFlowKeeper's flow writer's section, which the flow-file queue's
+//        own lock follows;
+//      - the sections of CLocalAnswers, CLoginRecord, CKnownRefs and
+//        CCombPositions.
 // No leaf lock is held while another lock of the data manager is taken, and
 // the push lock is never taken while a leaf lock is held. The dispatch
 // queues its flow records with the push lock held, and the flow thread that
@@ -101,7 +122,7 @@ public:
     [[nodiscard]] CTraderQueues* Queues() const { return m_pQueues; }
 
     // ------------------------------------------------------- instance state
-    // State is written under csState; GetState reads its low byte.
+    // State is written under m_csState; GetState reads its low byte.
     void SetState(int state);
     [[nodiscard]] int GetState() const;
     // SessionNo := sessionNo; LoginText := text, at most 400 characters.
@@ -449,17 +470,13 @@ private:
 
     CCombPositions m_CombPositions;
 
-    mutable CSectionLock m_csState;
-    mutable CSectionLock m_csPush;
+    mutable CSectionLock m_csState;  // State, SessionNo and LoginText of the instance block
+    mutable CSectionLock m_csPush;   // the push lock (see the lock order)
 
     // Local rejects, the instrument query's answer and the user-product URL.
     CLocalAnswers m_Answers{m_pCallbacks, m_pQueues, m_Refs.Instruments()};
-
-    // ============================ members: front connection and portal
-    CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};  // addresses, portal, front in use
-
-    // ================================ members: login synchronisation
-
+    // The addresses, the portal and the front in use.
+    CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};
     CKnownRefs m_KnownRefs{*m_pInstanceInfo};  // see NoteSentRef
 
     // ============================= members: push dispatch and returns
