@@ -1,6 +1,5 @@
-// The data manager's construction, instance state, table
-// access, the maximum-reference scan, the trade-flow replay and address
-// registration.
+// The data manager's construction, instance state, table access, the
+// maximum-reference scan and the trade-flow replay.
 #include "datamgr/data_mgr.h"
 
 #include <algorithm>
@@ -8,7 +7,6 @@
 #include <initializer_list>
 #include <optional>
 
-#include "datamgr/address_parser.h"
 #include "datamgr/field_text.h"
 #include "foundation/text_util.h"
 #include "protocol/row_reader.h"
@@ -20,14 +18,12 @@ CTraderDataMgr::CTraderDataMgr(const SDataMgrContext& context)
       m_pCallbacks(context.callbacks),
       m_pQueues(context.queues),
       m_flowPath(context.flowPath)
-{
-    m_FlowFile.SetPath(m_flowPath.c_str());
-}
+{}
 
 CTraderDataMgr::~CTraderDataMgr()
 {
     // The queue's buffered records reach the files before anything else goes.
-    m_FlowFile.Close();
+    m_Flow.Close();
 }
 
 void CTraderDataMgr::SetState(int state)
@@ -52,63 +48,6 @@ std::string CTraderDataMgr::LoginText() const
 {
     CSectionLockGuard guard(&m_csState);
     return FieldText(m_pInstanceInfo->LoginText);
-}
-
-SOVFFrontAddressField CTraderDataMgr::CurrentFront() const
-{
-    CSectionLockGuard guard(&m_csFront);
-    return m_CurrentFront;
-}
-
-void CTraderDataMgr::SetCurrentFront(const SOVFFrontAddressField& front)
-{
-    CSectionLockGuard guard(&m_csFront);
-    m_CurrentFront = front;
-}
-
-STradingTimes CTraderDataMgr::TradingTimes() const
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    return m_TradingTimes;
-}
-
-void CTraderDataMgr::SetTradingTimes(const STradingTimes& times)
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    m_TradingTimes = times;
-}
-
-std::string CTraderDataMgr::TradingDay() const
-{
-    CSectionLockGuard guard(&m_csTradingTimes);
-    return FieldText(m_TradingTimes.TradingDay);
-}
-
-// The reference-data getters keep their sections as a fence against a
-// table being handed out while another thread takes the same one; the
-// tables themselves lock every access.
-CExchangeInfoTable& CTraderDataMgr::ExchangeTable()
-{
-    CSectionLockGuard guard(&m_csExchange);
-    return m_ExchangeTable;
-}
-
-CInstrumentInfoTable& CTraderDataMgr::InstrumentTable()
-{
-    CSectionLockGuard guard(&m_csInstrument);
-    return m_InstrumentTable;
-}
-
-CTradingCodeTable& CTraderDataMgr::TradingCodeTable()
-{
-    CSectionLockGuard guard(&m_csTradingCode);
-    return m_TradingCodeTable;
-}
-
-CAccountInfoTable& CTraderDataMgr::AccountTable()
-{
-    CSectionLockGuard guard(&m_csAccount);
-    return m_AccountTable;
 }
 
 int CTraderDataMgr::GetMaxOrderRef(int front, int session)
@@ -156,35 +95,6 @@ void CTraderDataMgr::ReplayTradeFlow()
             return;  // released
         }
     }
-}
-
-void CTraderDataMgr::RegisterFront(const char* address)
-{
-    m_FrontTable.Add(ParseFrontAddress(address));
-}
-
-void CTraderDataMgr::RegisterNameServer(const char* address)
-{
-    auto record = std::make_unique<SOVFNsAddressField>(ParseNsAddress(address));
-    m_NsTable.Add(*record);
-}
-
-void CTraderDataMgr::RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
-{
-    if (info == nullptr) {
-        return;
-    }
-    CSectionLockGuard guard(&m_csFront);
-    m_PortalUserInfo = OrvantisAPI::COVPortalUserInfoField{};
-    SetText(m_PortalUserInfo.BrokerID, FieldView(info->BrokerID));
-    SetText(m_PortalUserInfo.UserID, FieldView(info->UserID));
-    m_PortalUserInfo.LoginMode = info->LoginMode;
-}
-
-OrvantisAPI::COVPortalUserInfoField CTraderDataMgr::PortalUserInfo() const
-{
-    CSectionLockGuard guard(&m_csFront);
-    return m_PortalUserInfo;
 }
 
 }  // namespace ov

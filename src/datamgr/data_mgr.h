@@ -1,16 +1,35 @@
-// CTraderDataMgr: one interface instance's memory. It keeps the registered
-// front and name-server addresses, the front in use, the trading day and
-// exchange times, the twelve tables of reference data, orders and trades,
-// the flow file with its counters and sequence marks, and the locks that
-// guard them; and it is made of parts that own their members and their
-// locks: the login record (CLoginRecord), the references known before a
-// login (CKnownRefs) and the combination positions (CCombPositions). It has
-// no thread of its own.
+// CTraderDataMgr: one interface instance's memory. It has no thread of its
+// own. It is made of parts, each owning its members and its lock:
+//
+//   m_Front, CFrontConnect: the registered fronts and name servers, the
+//       portal user, the front in use and the portal's use. Lock: its
+//       section (portal user, front in use); the portal event.
+//   m_Refs, CReferenceData: the exchange, instrument, trading-code and
+//       account tables, the trading times, the login answer's flag and the
+//       withdraw quota. Locks: the trading-times section; the four getters'
+//       sections.
+//   m_Flow, CFlowKeeper: the flow file, its counter, numbers and marks, and
+//       the delivery filter's words. Lock: the flow writer's section.
+//   m_Answers, CLocalAnswers: local rejects, the instrument query's answer
+//       and the user-product URL record. Lock: its section (the record).
+//   m_Login, CLoginRecord: the login information and key, and the account
+//       password. Lock: its section.
+//   m_KnownRefs, CKnownRefs: the references known before a login. Lock:
+//       its section.
+//   m_CombPositions, CCombPositions: the combination positions. Lock: its
+//       section.
+//
+// The data manager itself holds the order, exec-order, quote, trade,
+// match-order and trade-flow tables, the state section (m_csState: State,
+// SessionNo and LoginText of the instance block) and the push lock
+// (m_csPush); and it runs what spans its parts: the connect step, the login
+// synchronisation chain, the flow resume after a login, and the push
+// dispatch with its return decoders.
 //
 // Ownership: the interface instance creates its data manager and deletes
 // it; the context's instance block, callbacks and queues belong to others
 // and outlive it. The data manager owns its parts, its tables, their
-// records and the flow-file queue.
+// records and (in CFlowKeeper) the flow-file queue.
 //
 // Threads: registration and request methods call it on the application's
 // threads; the connect, trade request, query, decoder, return and flow
@@ -25,13 +44,16 @@
 //      around its table scans; the release tests it. It is recursive, so a
 //      callback may make a request that takes it again.
 //   2. any one of the leaf locks, with the push lock or with nothing held:
-//      each table's own lock; the state section (m_csState); the front
-//      section (m_csFront); the trading-times section (m_csTradingTimes);
-//      the reference-data getters' sections (m_csExchange, m_csInstrument,
-//      m_csTradingCode, m_csAccount); the product-URL section
-//      (m_csProductUrl); the flow writer's section (m_csFlowWrite, which
-//      the flow-file queue's own lock follows); and the sections of the
-//      parts: CLoginRecord, CKnownRefs, CCombPositions.
+//      - each table's own lock (a reference-data getter's section is let go
+//        before its table's lock is taken);
+//      - the state section (m_csState);
+//      - CFrontConnect's section, and its portal event's lock (taken alone,
+//        at Release);
+//      - CReferenceData's trading-times section and its getters' sections;
+//      - CFlowKeeper's flow writer's section, which the flow-file queue's
+//        own lock follows;
+//      - the sections of CLocalAnswers, CLoginRecord, CKnownRefs and
+//        CCombPositions.
 // No leaf lock is held while another lock of the data manager is taken, and
 // the push lock is never taken while a leaf lock is held. The dispatch
 // queues its flow records with the push lock held, and the flow thread that
@@ -51,9 +73,13 @@
 
 #include "OVTradeAPI.h"
 #include "datamgr/comb_positions.h"
+#include "datamgr/flow_keeper.h"
+#include "datamgr/front_connect.h"
 #include "datamgr/internal_records.h"
 #include "datamgr/known_refs.h"
+#include "datamgr/local_answers.h"
 #include "datamgr/login_record.h"
+#include "datamgr/reference_data.h"
 #include "datamgr/tables.h"
 #include "foundation/index_file_queue.h"
 #include "foundation/locks.h"
@@ -96,7 +122,7 @@ public:
     [[nodiscard]] CTraderQueues* Queues() const { return m_pQueues; }
 
     // ------------------------------------------------------- instance state
-    // State is written under csState; GetState reads its low byte.
+    // State is written under m_csState; GetState reads its low byte.
     void SetState(int state);
     [[nodiscard]] int GetState() const;
     // SessionNo := sessionNo; LoginText := text, at most 400 characters.
@@ -111,12 +137,12 @@ public:
     // that the rebuild brings, so it drops nothing and takes every return as
     // it comes. Also set by a loss of the connection, until the next login.
     // Any thread.
-    void HoldLiveReturns() { m_bLiveAccepted.store(0); }
+    void HoldLiveReturns() { m_Flow.HoldLiveReturns(); }
     [[nodiscard]] std::string LoginText() const;
 
     // The front in use (written by the connect step).
-    [[nodiscard]] SOVFFrontAddressField CurrentFront() const;
-    void SetCurrentFront(const SOVFFrontAddressField& front);
+    [[nodiscard]] SOVFFrontAddressField CurrentFront() const { return m_Front.CurrentFront(); }
+    void SetCurrentFront(const SOVFFrontAddressField& front) { m_Front.SetCurrentFront(front); }
 
     // Copies the record and makes its LoginKey ("broker|product|user|password",
     // cut to 128 characters). The key in the given record is ignored.
@@ -125,32 +151,32 @@ public:
     [[nodiscard]] std::string LoginKey() const { return m_Login.Key(); }
 
     // The trading day and exchange times (filled by the login synchronisation).
-    [[nodiscard]] STradingTimes TradingTimes() const;
-    void SetTradingTimes(const STradingTimes& times);
-    [[nodiscard]] std::string TradingDay() const;
+    [[nodiscard]] STradingTimes TradingTimes() const { return m_Refs.TradingTimes(); }
+    void SetTradingTimes(const STradingTimes& times) { m_Refs.SetTradingTimes(times); }
+    [[nodiscard]] std::string TradingDay() const { return m_Refs.TradingDay(); }
 
     // The fifth character of field 17 of the login answer.
-    [[nodiscard]] char GetLoginAnswerFlag() const { return m_cLoginAnswerFlag.load(); }
-    void SetLoginAnswerFlag(char flag) { m_cLoginAnswerFlag.store(flag); }
+    [[nodiscard]] char GetLoginAnswerFlag() const { return m_Refs.LoginAnswerFlag(); }
+    void SetLoginAnswerFlag(char flag) { m_Refs.SetLoginAnswerFlag(flag); }
 
     // The withdraw quota of the last quota answer (0 before one).
-    [[nodiscard]] double GetWithdrawQuota() const { return m_WithdrawQuota.load(); }
-    void SetWithdrawQuota(double quota) { m_WithdrawQuota.store(quota); }
+    [[nodiscard]] double GetWithdrawQuota() const { return m_Refs.WithdrawQuota(); }
+    void SetWithdrawQuota(double quota) { m_Refs.SetWithdrawQuota(quota); }
 
-    // The flow and delivery words (see the flow and push sections).
-    [[nodiscard]] bool PrivateFirstDelivery() const { return m_bPrivateFirstDelivery.load() != 0; }
-    [[nodiscard]] bool PublicFirstDelivery() const { return m_bPublicFirstDelivery.load() != 0; }
-    [[nodiscard]] int PrivateResumeType() const { return m_nPrivateResumeType.load(); }
-    [[nodiscard]] int PublicResumeType() const { return m_nPublicResumeType.load(); }
-    [[nodiscard]] uint64_t FlowCounter() const { return m_nFlowCounter.load(); }
-    [[nodiscard]] bool FlowWriting() const { return m_bFlowWriting.load() != 0; }
-    [[nodiscard]] int PrivateFlowSeq() const { return m_nPrivateFlowSeq.load(); }
-    [[nodiscard]] int PublicFlowSeq() const { return m_nPublicFlowSeq.load(); }
-    [[nodiscard]] int PrivateSeqMark() const { return m_nPrivateSeqMark.load(); }
-    [[nodiscard]] int PublicSeqMark() const { return m_nPublicSeqMark.load(); }
+    // The flow and delivery words (CFlowKeeper; see the flow and push sections).
+    [[nodiscard]] bool PrivateFirstDelivery() const { return m_Flow.PrivateFirstDelivery(); }
+    [[nodiscard]] bool PublicFirstDelivery() const { return m_Flow.PublicFirstDelivery(); }
+    [[nodiscard]] int PrivateResumeType() const { return m_Flow.PrivateResumeType(); }
+    [[nodiscard]] int PublicResumeType() const { return m_Flow.PublicResumeType(); }
+    [[nodiscard]] uint64_t FlowCounter() const { return m_Flow.Counter(); }
+    [[nodiscard]] bool FlowWriting() const { return m_Flow.Writing(); }
+    [[nodiscard]] int PrivateFlowSeq() const { return m_Flow.PrivateFlowSeq(); }
+    [[nodiscard]] int PublicFlowSeq() const { return m_Flow.PublicFlowSeq(); }
+    [[nodiscard]] int PrivateSeqMark() const { return m_Flow.PrivateSeqMark(); }
+    [[nodiscard]] int PublicSeqMark() const { return m_Flow.PublicSeqMark(); }
 
     // The flow-file queue (opened, written and read by the flow operations).
-    [[nodiscard]] CIndexFileQueue& FlowFile() { return m_FlowFile; }
+    [[nodiscard]] CIndexFileQueue& FlowFile() { return m_Flow.File(); }
 
     // The push lock: held by the push dispatch while it applies a return to
     // the tables, and by the request methods' reference checks.
@@ -158,12 +184,12 @@ public:
 
     // ---------------------------------------------------------------- tables
     // The table objects live as long as the data manager; they lock themselves.
-    CFrontAddressTable& FrontTable() { return m_FrontTable; }
-    CNsAddressTable& NsTable() { return m_NsTable; }
-    CExchangeInfoTable& ExchangeTable();
-    CInstrumentInfoTable& InstrumentTable();
-    CTradingCodeTable& TradingCodeTable();
-    CAccountInfoTable& AccountTable();
+    CFrontAddressTable& FrontTable() { return m_Front.FrontTable(); }
+    CNsAddressTable& NsTable() { return m_Front.NsTable(); }
+    CExchangeInfoTable& ExchangeTable() { return m_Refs.ExchangeTable(); }
+    CInstrumentInfoTable& InstrumentTable() { return m_Refs.InstrumentTable(); }
+    CTradingCodeTable& TradingCodeTable() { return m_Refs.TradingCodeTable(); }
+    CAccountInfoTable& AccountTable() { return m_Refs.AccountTable(); }
     COrderTable& OrderTable() { return m_OrderTable; }
     CExecOrderTable& ExecOrderTable() { return m_ExecOrderTable; }
     CQuoteTable& QuoteTable() { return m_QuoteTable; }
@@ -213,10 +239,13 @@ public:
     // ------------------------------------------------------------- addresses
     // Parse the text and add it to its table (the same text again overwrites
     // in place). Malformed texts are stored as parsed; nothing is reported.
-    void RegisterFront(const char* address);
-    void RegisterNameServer(const char* address);
-    void RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info);
-    [[nodiscard]] OrvantisAPI::COVPortalUserInfoField PortalUserInfo() const;
+    void RegisterFront(const char* address) { m_Front.RegisterFront(address); }
+    void RegisterNameServer(const char* address) { m_Front.RegisterNameServer(address); }
+    void RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
+    {
+        m_Front.RegisterPortalUserInfo(info);
+    }
+    [[nodiscard]] OrvantisAPI::COVPortalUserInfoField PortalUserInfo() const { return m_Front.PortalUserInfo(); }
 
     // ----------------------------------------- local answers and look-ups
     // Queues a local error answer for a request that is not sent: a copy of
@@ -224,27 +253,49 @@ public:
     // place of "%s") and an empty Text, on answerQueue (TQ_QRY_RSP for a
     // query function, TQ_TRADE_RSP for a trade function) with a 100 ms wait.
     // Returns -code, also when the answer could not be queued.
-    int RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue);
+    int RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
+    {
+        return m_Answers.RejectRequest(msg, funcName, code, answerQueue);
+    }
     // The text of a reject code, with funcName in place of "%s".
-    static std::string RejectText(int code, const char* funcName);
+    static std::string RejectText(int code, const char* funcName) { return CLocalAnswers::RejectText(code, funcName); }
 
     // Answers an instrument query from the instrument table: one
     // OnRspQryInstrument per selected instrument (the last flagged), or one
     // with no record, and one call-log line. Decoder thread.
-    void AnswerQryInstrument(const SOVFMsgField& msg);
+    void AnswerQryInstrument(const SOVFMsgField& msg) { m_Answers.AnswerQryInstrument(msg); }
 
     // The conditional-order status code for the gateway's two characters.
     static char MapCondOrderStatus(char c, char c2);
 
-    // Look-ups for the request builders and decoders; "" when unknown.
-    [[nodiscard]] std::string GetInstrumentExchangeCode(const char* instrumentID);
-    [[nodiscard]] std::string GetInstrumentProductID(const char* instrumentID);
-    [[nodiscard]] std::string GetInstrumentExchangeInstID(const char* instrumentID);
-    [[nodiscard]] std::string GetExchangeCodeByID(const char* exchangeID);
-    [[nodiscard]] std::string GetExchangeNoByCode(const char* exchangeCode);
+    // Look-ups for the request builders and decoders (CReferenceData); ""
+    // when unknown.
+    [[nodiscard]] std::string GetInstrumentExchangeCode(const char* instrumentID)
+    {
+        return m_Refs.InstrumentExchangeCode(instrumentID);
+    }
+    [[nodiscard]] std::string GetInstrumentProductID(const char* instrumentID)
+    {
+        return m_Refs.InstrumentProductID(instrumentID);
+    }
+    [[nodiscard]] std::string GetInstrumentExchangeInstID(const char* instrumentID)
+    {
+        return m_Refs.InstrumentExchangeInstID(instrumentID);
+    }
+    [[nodiscard]] std::string GetExchangeCodeByID(const char* exchangeID)
+    {
+        return m_Refs.ExchangeCodeByID(exchangeID);
+    }
+    [[nodiscard]] std::string GetExchangeNoByCode(const char* exchangeCode)
+    {
+        return m_Refs.ExchangeNoByCode(exchangeCode);
+    }
     // The trading code at the exchange of this gateway code: of kind
     // hedgeFlag, or of kind '1' in system mode 3.
-    [[nodiscard]] std::string GetClientID(const char* exchangeCode, char hedgeFlag);
+    [[nodiscard]] std::string GetClientID(const char* exchangeCode, char hedgeFlag)
+    {
+        return m_Refs.ClientID(exchangeCode, hedgeFlag);
+    }
 
     // The combination-position map (filled by the open-combination-position
     // query, emptied at each login).
@@ -263,28 +314,32 @@ public:
     void ClearCombPositions() { m_CombPositions.Clear(); }
 
     // The user-product URL record (all zero until set).
-    [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const;
-    void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info);
+    [[nodiscard]] OrvantisAPI::COVUserProductUrlField GetUserProductUrlInfo() const
+    {
+        return m_Answers.UserProductUrl();
+    }
+    void SetUserProductUrlInfo(const OrvantisAPI::COVUserProductUrlField& info) { m_Answers.SetUserProductUrl(info); }
 
     // ======================================== front connection and portal
-    // (operations of the portal switch list and the front connection)
+    // (the part CFrontConnect; the connect step announces what it finds)
 
-    // Finds a gateway: the first entry of the portal library's switch list
-    // when name servers are registered, else (or when the portal gives none)
-    // the first registered front that answers a test on the query
-    // connection, in registration order. Found: it becomes the current
-    // front, the state 3, and OnFrontConnected is called. Not found while any
-    // address is registered: after 500 ms the connect message is posted again.
-    // Connect thread only; the 500 ms sleep holds that thread.
+    // Finds a gateway (CFrontConnect::FindFront): the first entry of the
+    // portal library's switch list when name servers are registered, else
+    // (or when the portal gives none) the first registered front that
+    // answers a test on the query connection, in registration order. Found:
+    // it becomes the current front, the state 3, and OnFrontConnected is
+    // called. Not found while any address is registered: after 500 ms the
+    // connect message is posted again. Connect thread only; the 500 ms sleep
+    // holds that thread.
     void ConnectFront();
     // Hands the proxy of the first name server and the hosts of the first 16
     // to the portal library with the login-mode character. Only while the
     // state is 0 and name servers are registered (else 0 and nothing done).
     // The library's result: 0 when it took them. Application thread (Init).
-    int InitPortal();
+    int InitPortal() { return m_Front.InitPortal(); }
     // Ends this instance's use of the portal library once InitPortal has run
     // for it. Application thread (Release).
-    void ExitPortal();
+    void ExitPortal() { m_Front.ExitPortal(); }
 
     // ================================================ login synchronisation
     // (operations of the synchronisation chain run after a login)
@@ -311,7 +366,7 @@ public:
     // (subscription, flow writing, replay and the post-login queries)
 
     // which 1: the private flow's resume type; any other: the public flow's.
-    void SubscribeTopic(int resumeType, int which);
+    void SubscribeTopic(int resumeType, int which) { m_Flow.Subscribe(resumeType, which); }
     // "<UserID>_ov<SysMode><Pa5457>_", cut to 19 characters: the flow files
     // are <prefix><InstanceNo>_<k>.idx/.dat in the flow directory.
     [[nodiscard]] std::string FlowFilePrefix() const;
@@ -320,9 +375,9 @@ public:
     bool OpenFlowFile(int mode, bool truncate);
     // While flow writing is on, appends the whole record with key and
     // sequence = the flow counter, then counts it. Always true.
-    bool WriteFlowRecord(const SOVFMsgField& msg);
+    bool WriteFlowRecord(const SOVFMsgField& msg) { return m_Flow.WriteRecord(msg); }
     // Flow thread: writes a record that the push dispatch queued.
-    void WriteQueuedFlowRecord(const SOVFMsgField& msg);
+    void WriteQueuedFlowRecord(const SOVFMsgField& msg) { m_Flow.WriteQueuedRecord(msg); }
     // Release, once its callbacks are off: waits (at most limit in all) for
     // a return being delivered on another thread and then for the flow
     // records queued before, so that whatever the application was told is
@@ -333,7 +388,7 @@ public:
     void FinishFlowForRelease(std::chrono::milliseconds limit);
     // Writes the flow records buffered so far to disk, and when that fails
     // tries once more before it returns.
-    void FlushFlowFile();
+    void FlushFlowFile() { m_Flow.Flush(); }
     // Start of every login: writing off, flow file closed, both
     // first-delivery flags set, the order, exec-order, quote, trade,
     // match-order and trade-flow tables and the combination positions
@@ -345,13 +400,13 @@ public:
     // grow within a trading day (a login on a new day starts them from 0).
     // Trade request thread (replay) and return thread (live pushes), only
     // while Pa5457 is 1.
-    void UpdateFlowSequences(const SOVFMsgField& msg);
+    void UpdateFlowSequences(const SOVFMsgField& msg) { m_Flow.UpdateSequences(msg); }
     // true for a push line that the numbered flows place before this login:
     // its number in the flow that field 1 names is above 0 and at most the
     // number that the login's resume check named for that flow, so the
     // gateway sends it again as kept before (the flow file holds it too).
     // Any thread.
-    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const;
+    [[nodiscard]] bool IsFromBeforeLogin(const SOVFMsgField& msg) const { return m_Flow.IsFromBeforeLogin(msg); }
     // Last step of the login: replays the flow file of the same trading day
     // and login text onto the return queue (source 2000), or starts a fresh
     // one, queues the login answer as the flow's first record, then queues
@@ -383,7 +438,7 @@ public:
     // class, the resume types, its source and the flow sequence marks. With
     // numbered flows it swallows the first live record after a login that
     // passes the sequence test, clearing that flow's first-delivery flag.
-    bool ShouldDeliver(const SOVFMsgField& msg);
+    bool ShouldDeliver(const SOVFMsgField& msg) { return m_Flow.ShouldDeliver(msg); }
 
     // Reserved of a fill on its way to the fetch of its order (61452 on the
     // query request queue) and back: the fetch handler posts the record
@@ -398,39 +453,14 @@ private:
     CTraderQueues* m_pQueues;
     std::string m_flowPath;
 
-    // Flow and delivery words: single words read and written by several
-    // threads without a lock.
-    std::atomic<uint8_t> m_bPrivateFirstDelivery{1};
-    std::atomic<uint8_t> m_bPublicFirstDelivery{1};
-    // 0 from the start of a login, and from a loss of the connection, until
-    // that login has emptied the tables and taken the flow numbers it
-    // resumes from (see HoldLiveReturns); 1 otherwise.
-    std::atomic<uint8_t> m_bLiveAccepted{1};
-    std::atomic<int32_t> m_nPrivateResumeType{0};
-    std::atomic<int32_t> m_nPublicResumeType{0};
-    std::atomic<uint64_t> m_nFlowCounter{0};  // key and sequence of the next flow record
-    std::atomic<int32_t> m_nPrivateFlowSeq{0};
-    std::atomic<int32_t> m_nPublicFlowSeq{0};
-    std::atomic<int32_t> m_nPrivateSeqMark{0};
-    std::atomic<int32_t> m_nPublicSeqMark{0};
-    // The flow numbers that the last resume check named (see IsFromBeforeLogin).
-    std::atomic<int32_t> m_nPrivateResumedFrom{0};
-    std::atomic<int32_t> m_nPublicResumedFrom{0};
-    std::atomic<uint8_t> m_bFlowWriting{0};  // 1 while delivered messages are appended
-
-    CIndexFileQueue m_FlowFile;
+    // The flow file, its counters and sequence marks, and the delivery
+    // filter's words.
+    CFlowKeeper m_Flow{*m_pInstanceInfo, m_pQueues, m_flowPath};
     CLoginRecord m_Login;  // the login information, its key and the account password
 
-    OrvantisAPI::COVPortalUserInfoField m_PortalUserInfo{};  // csFront
-    SOVFFrontAddressField m_CurrentFront{};                  // csFront
-    STradingTimes m_TradingTimes{};                          // csTradingTimes
-
-    CFrontAddressTable m_FrontTable{5};
-    CNsAddressTable m_NsTable{5};
-    CExchangeInfoTable m_ExchangeTable{10};
-    CInstrumentInfoTable m_InstrumentTable{1000};
-    CTradingCodeTable m_TradingCodeTable{10};
-    CAccountInfoTable m_AccountTable{20};
+    // The exchange, instrument, trading-code and account tables, the trading
+    // times, the login answer's flag and the withdraw quota.
+    CReferenceData m_Refs{*m_pInstanceInfo};
     COrderTable m_OrderTable{500};
     CExecOrderTable m_ExecOrderTable{500};
     CQuoteTable m_QuoteTable{500};
@@ -440,39 +470,13 @@ private:
 
     CCombPositions m_CombPositions;
 
-    mutable CSectionLock m_csFront;
-    mutable CSectionLock m_csExchange;
-    mutable CSectionLock m_csInstrument;
-    mutable CSectionLock m_csTradingCode;
-    mutable CSectionLock m_csAccount;
-    mutable CSectionLock m_csState;
-    mutable CSectionLock m_csPush;
-    std::atomic<int> m_nFlowQueued{0};  // records of the dispatch not yet written by the flow thread
-    // Set by FinishFlowForRelease once the queued records are written: the
-    // dispatch writes what it keeps itself from then on.
-    std::atomic<bool> m_bFlowFinished{false};
-    mutable CSectionLock m_csProductUrl;
-    mutable CSectionLock m_csTradingTimes;
+    mutable CSectionLock m_csState;  // State, SessionNo and LoginText of the instance block
+    mutable CSectionLock m_csPush;   // the push lock (see the lock order)
 
-    std::atomic<char> m_cLoginAnswerFlag{0};
-    std::atomic<double> m_WithdrawQuota{0.0};
-    OrvantisAPI::COVUserProductUrlField m_UserProductUrl{};  // csProductUrl
-    CMutexEvent m_PortalEvent;                               // signalled when the portal library has answered
-
-    // ============================ members: front connection and portal
-    std::atomic<bool> m_bPortalInitialised{false};  // InitPortal ran for this instance
-
-    // ================================ members: login synchronisation
-
-    // ================================= members: flow file and resume
-    // Held across the writing flag's test and the append, and across the
-    // flag's clearing and the close at a login, so that no record of the
-    // earlier login slips into the flow after the next login closed it.
-    CSectionLock m_csFlowWrite;
-    // The trading day of the last login, whose flow the sequence numbers
-    // count (empty before the first). Trade request thread only.
-    std::string m_flowDay;
-
+    // Local rejects, the instrument query's answer and the user-product URL.
+    CLocalAnswers m_Answers{m_pCallbacks, m_pQueues, m_Refs.Instruments()};
+    // The addresses, the portal and the front in use.
+    CFrontConnect m_Front{*m_pInstanceInfo, m_pCallbacks};
     CKnownRefs m_KnownRefs{*m_pInstanceInfo};  // see NoteSentRef
 
     // ============================= members: push dispatch and returns
@@ -493,10 +497,6 @@ private:
     bool OnRtnTradingNoticePush(SOVFMsgField& msg);
     bool OnFrontDisconnectedPush(SOVFMsgField& msg);  // 16007
 
-    // The sequence test of a numbered flow: b of field 2 ("x,b/c,y") at or
-    // above the flow's mark, received live, and not the first such record
-    // since the login (which clears `firstDelivery` instead).
-    static bool IsLiveSequence(const SOVFMsgField& msg, int mark, std::atomic<uint8_t>& firstDelivery);
     // Closes both connections, state 6, OnFrontDisconnected(0x2002) and a
     // reconnect request; nothing when the state is 6 already.
     void Disconnect(SOVFMsgField& msg, bool connectionLost);

@@ -1,6 +1,7 @@
-// The flow file and the resume after a login: subscription types, the flow
-// file's name and writer, the flow sequence numbers, the replay of the
+// The flow file and the resume after a login: the flow file's name, the
+// wait for the flow at Release, the reset at a login, the replay of the
 // earlier flow of the same session, and the queries queued after a login.
+// The flow's writer, numbers and filter are CFlowKeeper's.
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -18,24 +19,8 @@
 namespace ov {
 namespace {
 
-// Records kept in memory before the flow file is written.
-constexpr int kFlowCapacity = 10;
 constexpr size_t kMaxPrefix = 19;
 constexpr size_t kAnswerSize = 1024;
-
-// Raises `word` to `value` when that is larger; the replay on the trade
-// request thread and the live dispatch on the return thread may race.
-void RaiseTo(std::atomic<int32_t>& word, int32_t value)
-{
-    int32_t seen = word.load();
-    while (value > seen && !word.compare_exchange_weak(seen, value)) {
-    }
-}
-
-// The re-login token of a certificate login's answer; a flow file never
-// holds it.
-constexpr int kTokenField = 39;
-constexpr std::string_view kTokenMask = "********";
 
 // A user name as it may stand in a file name: letters, digits, '-' and '_'
 // as they are, every other byte as %XX, so that no name leaves the flow
@@ -57,64 +42,6 @@ std::string FileNameText(std::string_view text)
     return out;
 }
 
-// What the flow file keeps of a message: the layout whole, but no copy of the
-// request record (a login's holds the password) and, in a login answer, the
-// re-login token masked.
-SOVFMsgField FlowRecordOf(const SOVFMsgField& msg)
-{
-    SOVFMsgField record = msg;
-    std::memset(record.ReqData, 0, sizeof record.ReqData);
-    if (record.FuncNo != Func::Login) {
-        return record;
-    }
-    const std::string_view text(record.Text, strnlen(record.Text, sizeof record.Text));
-    size_t start = 0;
-    for (int bar = 0; bar < kTokenField; ++bar) {
-        start = text.find('|', start);
-        if (start == std::string_view::npos) {
-            return record;  // no token field
-        }
-        ++start;
-    }
-    const size_t end = std::min(text.find('|', start), text.size());
-    if (IsBlankText(text.substr(start, end - start))) {
-        return record;
-    }
-    std::string masked(text.substr(0, start));
-    masked += kTokenMask;
-    masked += text.substr(end);
-    std::memset(record.Text, 0, sizeof record.Text);
-    SetText(record.Text, masked);
-    return record;
-}
-
-// Appends a message to the flow with key and sequence = the counter. The
-// counter moves on whatever the append made of the record: it numbers the
-// records that were given to the flow, not those that reached it.
-void AppendFlowRecord(CIndexFileQueue& flow, std::atomic<uint64_t>& counter, const SOVFMsgField& msg)
-{
-    const SOVFMsgField record = FlowRecordOf(msg);
-    const uint64_t n = counter.fetch_add(1);
-    flow.Append(n, n, &record, sizeof record);
-}
-
-// Where a push line stands in the numbered flows: field 1 names the flow (1
-// public, 2 private), field 2 is "a,b/c,d" with b the line's number in its
-// flow and c the mark. A missing part reads as 0.
-struct SFlowPosition {
-    int flow = 0;
-    int sequence = 0;
-    int mark = 0;
-};
-
-SFlowPosition FlowPositionOf(const SOVFMsgField& msg)
-{
-    const CRow line(msg.Text);
-    const CRow halves(std::string(line[2]).c_str(), '/');
-    return {line.Int(1), CRow(std::string(halves[0]).c_str(), ',').Int(1),
-            CRow(std::string(halves[1]).c_str(), ',').Int(0)};
-}
-
 // A message as the query request thread takes a post-login query.
 SOVFMsgField PostLoginMessage(int instanceNo, int code, const std::string& line)
 {
@@ -129,11 +56,6 @@ SOVFMsgField PostLoginMessage(int instanceNo, int code, const std::string& line)
 
 }  // namespace
 
-void CTraderDataMgr::SubscribeTopic(int resumeType, int which)
-{
-    (which == 1 ? m_nPrivateResumeType : m_nPublicResumeType).store(resumeType);
-}
-
 std::string CTraderDataMgr::FlowFilePrefix() const
 {
     const SLoginInfo login = LoginInfo();
@@ -145,13 +67,7 @@ std::string CTraderDataMgr::FlowFilePrefix() const
 
 bool CTraderDataMgr::OpenFlowFile(int mode, bool truncate)
 {
-    return m_FlowFile.Open(mode, m_pInstanceInfo->InstanceNo, FlowFilePrefix().c_str(), kFlowCapacity, truncate);
-}
-
-void CTraderDataMgr::WriteQueuedFlowRecord(const SOVFMsgField& msg)
-{
-    WriteFlowRecord(msg);
-    m_nFlowQueued.fetch_sub(1);
+    return m_Flow.Open(mode, FlowFilePrefix(), truncate);
 }
 
 void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
@@ -168,42 +84,7 @@ void CTraderDataMgr::FinishFlowForRelease(std::chrono::milliseconds limit)
     } else {
         CTraderLog::Message_Log("Release: a callback still runs; its record may be missing from the flow file");
     }
-    // Records the dispatch queued without waking the flow thread (Release
-    // may come from a callback, before the return thread's queue runs dry).
-    if (m_pQueues != nullptr) {
-        m_pQueues->WakeConsumer(TQ_FLOW);
-    }
-    while (m_nFlowQueued.load() > 0 && std::chrono::steady_clock::now() < deadline) {
-        CThreadBase::Sleep(1);
-    }
-    // The instance is about to leave the registry, where the flow thread
-    // finds it: a record kept from now on (by a dispatch whose callback
-    // called Release) is written by the dispatch itself, after these.
-    m_bFlowFinished.store(true);
-    FlushFlowFile();
-}
-
-void CTraderDataMgr::FlushFlowFile()
-{
-    CSectionLockGuard guard(&m_csFlowWrite);
-    // This is the last write that the release (or a record kept after it)
-    // makes on its own thread. A batch whose write failed is tried once more
-    // here and not left to the close when the data manager goes: that
-    // happens on whichever thread lets go of the instance last, which may be
-    // a worker that is still finishing a message after Release has returned.
-    if (m_FlowFile.Flush(true) < 0 && m_FlowFile.Flush(true) < 0) {
-        CTraderLog::Message_Log("Release: the flow file cannot be written; its last records may be missing");
-    }
-}
-
-bool CTraderDataMgr::WriteFlowRecord(const SOVFMsgField& msg)
-{
-    CSectionLockGuard guard(&m_csFlowWrite);
-    if (m_bFlowWriting.load() == 0) {
-        return true;
-    }
-    AppendFlowRecord(m_FlowFile, m_nFlowCounter, msg);
-    return true;
+    m_Flow.FinishForRelease(deadline);
 }
 
 void CTraderDataMgr::ResetForLogin()
@@ -213,13 +94,7 @@ void CTraderDataMgr::ResetForLogin()
         // session known now is an earlier login's.
         m_KnownRefs.BeginLogin(TradingDay());
     }
-    {
-        CSectionLockGuard guard(&m_csFlowWrite);
-        m_bFlowWriting.store(0);
-        m_FlowFile.Close();
-    }
-    m_bPrivateFirstDelivery.store(1);
-    m_bPublicFirstDelivery.store(1);
+    m_Flow.StopForLogin();
     m_OrderTable.Clear();
     m_ExecOrderTable.Clear();
     m_QuoteTable.Clear();
@@ -229,52 +104,11 @@ void CTraderDataMgr::ResetForLogin()
     ClearCombPositions();
 }
 
-void CTraderDataMgr::UpdateFlowSequences(const SOVFMsgField& msg)
-{
-    const SFlowPosition at = FlowPositionOf(msg);
-    switch (at.flow) {
-    case 1:
-        RaiseTo(m_nPublicFlowSeq, at.sequence);
-        RaiseTo(m_nPublicSeqMark, at.mark);
-        break;
-    case 2:
-        RaiseTo(m_nPrivateFlowSeq, at.sequence);
-        RaiseTo(m_nPrivateSeqMark, at.mark);
-        break;
-    default:
-        break;
-    }
-}
-
-bool CTraderDataMgr::IsFromBeforeLogin(const SOVFMsgField& msg) const
-{
-    const SFlowPosition at = FlowPositionOf(msg);
-    int resumedFrom = 0;
-    if (at.flow == 1) {
-        resumedFrom = m_nPublicResumedFrom.load();
-    } else if (at.flow == 2) {
-        resumedFrom = m_nPrivateResumedFrom.load();
-    }
-    return at.sequence > 0 && at.sequence <= resumedFrom;
-}
-
 bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
 {
     ResetForLogin();
-    // A gateway numbers its flows afresh every trading day. The numbers of
-    // the day before would have it skip the new day's first items (and the
-    // marks would keep them from a quick resume), so a new day starts from
-    // none, as a new process does. Within a day they only grow.
-    const std::string day = TradingDay();
-    if (!m_flowDay.empty() && day != m_flowDay) {
-        m_nPublicFlowSeq.store(0);
-        m_nPrivateFlowSeq.store(0);
-        m_nPublicSeqMark.store(0);
-        m_nPrivateSeqMark.store(0);
-        m_nPublicResumedFrom.store(0);
-        m_nPrivateResumedFrom.store(0);
-    }
-    m_flowDay = day;
+    // The flow numbers of another trading day are forgotten.
+    m_Flow.BeginDay(TradingDay());
     if (!OpenFlowFile(CIndexFileQueue::kModeRead, false)) {
         // No flow in this session: nothing replayed and nothing written.
         return QueuePostLoginChain();
@@ -286,7 +120,7 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
         uint64_t seq = 0;
         uint64_t key = 0;
         uint32_t length = 0;
-        const int r = m_FlowFile.Get(position, &seq, &key, &m, sizeof m, &length);
+        const int r = m_Flow.File().Get(position, &seq, &key, &m, sizeof m, &length);
         m.Text[sizeof m.Text - 1] = '\0';  // whatever the file held
         return r;
     };
@@ -301,7 +135,7 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
     }
 
     if (!resume) {
-        m_FlowFile.Close();
+        m_Flow.File().Close();
         OpenFlowFile(CIndexFileQueue::kModeWrite, true);
     } else {
         for (uint64_t position = 1;; ++position) {
@@ -332,19 +166,13 @@ bool CTraderDataMgr::ResumeFlowAfterLogin(const SOVFMsgField& loginAnswer)
                 m_pQueues->Deliver(TQ_RTN, m, ReleasedFlag());
             }
         }
-        m_FlowFile.Close();
+        m_Flow.File().Close();
         OpenFlowFile(CIndexFileQueue::kModeWrite, false);
     }
 
-    {
-        // The login answer opens the session's part of the flow, so it is
-        // written here, before writing is switched on: a record still on the
-        // flow queue from before this login cannot take position 0 of a fresh
-        // flow, which would make the next login throw the flow away.
-        CSectionLockGuard guard(&m_csFlowWrite);
-        AppendFlowRecord(m_FlowFile, m_nFlowCounter, loginAnswer);
-        m_bFlowWriting.store(1);
-    }
+    // The login answer opens the session's part of the flow, written before
+    // writing is switched on.
+    m_Flow.StartWriting(loginAnswer);
     return QueuePostLoginChain();
 }
 
@@ -364,15 +192,11 @@ bool CTraderDataMgr::QueuePostLoginChain()
         // The gateway resumes the flows itself from the numbers seen so far;
         // live returns are taken from the moment those are read, the ones
         // received before come again with the resumed flow.
-        const int32_t publicSeen = m_nPublicFlowSeq.load();
-        const int32_t privateSeen = m_nPrivateFlowSeq.load();
-        const std::string check =
-            "R||0|5457|" + key + "|0|2," + std::to_string(publicSeen) + "|2," + std::to_string(privateSeen) + "|";
         // What the gateway sends again from these numbers on was kept before
         // this login (a forced logout among it must not cut this one).
-        m_nPublicResumedFrom.store(publicSeen);
-        m_nPrivateResumedFrom.store(privateSeen);
-        m_bLiveAccepted.store(1);
+        const CFlowKeeper::SResumePoint seen = m_Flow.TakeResumePoint();
+        const std::string check = "R||0|5457|" + key + "|0|2," + std::to_string(seen.publicSeen) + "|2," +
+                                  std::to_string(seen.privateSeen) + "|";
         char answer[kAnswerSize] = {};
         if (transport::TransportSendToServer(m_pInstanceInfo->ConnIndex, check.c_str(), answer, sizeof answer) != 0) {
             return false;
@@ -386,8 +210,8 @@ bool CTraderDataMgr::QueuePostLoginChain()
 
     // The queries below are asked after this, so they list every return
     // dropped before it.
-    m_bLiveAccepted.store(1);
-    const bool withTrades = m_nPrivateResumeType.load() != 2;
+    m_Flow.AcceptLiveReturns();
+    const bool withTrades = m_Flow.PrivateResumeType() != 2;
     struct SQuery {
         int code;
         std::string line;

@@ -1,7 +1,11 @@
-// The data manager's front connection: the portal library's switch list,
-// the test of the registered fronts, and the retry when nothing answers.
+// The front connection: address registration, the portal library's switch
+// list and the test of the registered fronts; and the data manager's connect
+// step, which announces the front found or tries again when nothing answers.
+#include "datamgr/front_connect.h"
+
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 #include "datamgr/address_parser.h"
 #include "datamgr/data_mgr.h"
@@ -25,9 +29,55 @@ constexpr size_t kMaxPortalServers = 16;
 
 }  // namespace
 
-int CTraderDataMgr::InitPortal()
+int CFrontConnect::InstanceState() const
 {
-    if (GetState() != State::Created || m_NsTable.Size() == 0) {
+    return std::atomic_ref<int32_t>(m_info.State).load() & 0xFF;
+}
+
+void CFrontConnect::RegisterFront(const char* address)
+{
+    m_FrontTable.Add(ParseFrontAddress(address));
+}
+
+void CFrontConnect::RegisterNameServer(const char* address)
+{
+    auto record = std::make_unique<SOVFNsAddressField>(ParseNsAddress(address));
+    m_NsTable.Add(*record);
+}
+
+void CFrontConnect::RegisterPortalUserInfo(const OrvantisAPI::COVPortalUserInfoField* info)
+{
+    if (info == nullptr) {
+        return;
+    }
+    CSectionLockGuard guard(&m_cs);
+    m_PortalUserInfo = OrvantisAPI::COVPortalUserInfoField{};
+    SetText(m_PortalUserInfo.BrokerID, FieldView(info->BrokerID));
+    SetText(m_PortalUserInfo.UserID, FieldView(info->UserID));
+    m_PortalUserInfo.LoginMode = info->LoginMode;
+}
+
+OrvantisAPI::COVPortalUserInfoField CFrontConnect::PortalUserInfo() const
+{
+    CSectionLockGuard guard(&m_cs);
+    return m_PortalUserInfo;
+}
+
+SOVFFrontAddressField CFrontConnect::CurrentFront() const
+{
+    CSectionLockGuard guard(&m_cs);
+    return m_CurrentFront;
+}
+
+void CFrontConnect::SetCurrentFront(const SOVFFrontAddressField& front)
+{
+    CSectionLockGuard guard(&m_cs);
+    m_CurrentFront = front;
+}
+
+int CFrontConnect::InitPortal()
+{
+    if (InstanceState() != State::Created || m_NsTable.Size() == 0) {
         return 0;
     }
     const std::vector<SOVFNsAddressField> servers = m_NsTable.Snapshot();
@@ -50,9 +100,9 @@ int CTraderDataMgr::InitPortal()
     return r;
 }
 
-void CTraderDataMgr::ExitPortal()
+void CFrontConnect::ExitPortal()
 {
-    if (m_NsTable.Size() == 0 || GetState() == State::Created || !m_bPortalInitialised.exchange(false)) {
+    if (m_NsTable.Size() == 0 || InstanceState() == State::Created || !m_bPortalInitialised.exchange(false)) {
         return;
     }
     // The event was signalled when the initialisation returned, so the wait
@@ -63,7 +113,7 @@ void CTraderDataMgr::ExitPortal()
     AcquirePortalLibrary()->ExitInstance();
 }
 
-void CTraderDataMgr::ConnectFront()
+bool CFrontConnect::FindFront()
 {
     bool found = false;
 
@@ -91,7 +141,7 @@ void CTraderDataMgr::ConnectFront()
     if (!found && m_FrontTable.Size() > 0) {
         // The fronts are tested on the query connection, which is idle until
         // the first query; the trade connection is left for the login.
-        const int connection = QueryConnection(Info().ConnIndex);
+        const int connection = QueryConnection(m_info.ConnIndex);
         // Started only while the instance is not being released, and tested
         // only until it is: Release stops what was started.
         int started = -1;
@@ -123,7 +173,12 @@ void CTraderDataMgr::ConnectFront()
         }
     }
 
-    if (found) {
+    return found;
+}
+
+void CTraderDataMgr::ConnectFront()
+{
+    if (m_Front.FindFront()) {
         SetState(State::FrontConnected);
         if (const auto spi = Callbacks().Trader()) {
             spi->OnFrontConnected();
@@ -131,7 +186,7 @@ void CTraderDataMgr::ConnectFront()
         CTraderLog::OnFrontConnected_Log();
         return;
     }
-    if (m_NsTable.Size() == 0 && m_FrontTable.Size() == 0) {
+    if (!m_Front.HasAddresses()) {
         return;  // nowhere to connect to: wait for the application
     }
     CThreadBase::Sleep(kRetryPauseMs);

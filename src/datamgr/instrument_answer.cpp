@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
+#include "datamgr/local_answers.h"
 #include "protocol/call_log.h"
 
 namespace ov {
@@ -14,7 +14,7 @@ using OrvantisAPI::CQarelFtdcInstrumentField;
 using OrvantisAPI::CQarelFtdcQryInstrumentField;
 using OrvantisAPI::CQarelFtdcRspInfoField;
 
-void CTraderDataMgr::AnswerQryInstrument(const SOVFMsgField& msg)
+void CLocalAnswers::AnswerQryInstrument(const SOVFMsgField& msg)
 {
     CQarelFtdcQryInstrumentField filter{};
     static_assert(sizeof filter <= sizeof msg.ReqData);
@@ -27,25 +27,25 @@ void CTraderDataMgr::AnswerQryInstrument(const SOVFMsgField& msg)
     // it is released, so that a callback may use the library freely.
     std::vector<CQarelFtdcInstrumentField> selected;
     if (!IsBlankText(instrumentID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_instruments.ForEach([&](const SOVFInstrInfoField& r) {
             if (selected.empty() && FieldView(r.Instrument.InstrumentID) == instrumentID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else if (!IsBlankText(exchangeID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_instruments.ForEach([&](const SOVFInstrInfoField& r) {
             if (FieldView(r.Instrument.ExchangeID) == exchangeID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else if (!IsBlankText(productID)) {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) {
+        m_instruments.ForEach([&](const SOVFInstrInfoField& r) {
             if (FieldView(r.Instrument.ProductID) == productID) {
                 selected.push_back(r.Instrument);
             }
         });
     } else {
-        m_InstrumentTable.ForEach([&](const SOVFInstrInfoField& r) { selected.push_back(r.Instrument); });
+        m_instruments.ForEach([&](const SOVFInstrInfoField& r) { selected.push_back(r.Instrument); });
     }
 
     CQarelFtdcRspInfoField rsp = msg.RspInfo;

@@ -1,11 +1,13 @@
-// What the data manager answers by itself: local rejects, the
-// conditional-order status mapping, the code look-ups of the request
-// builders and the user-product URL record.
+// What the library answers by itself: local rejects and the user-product
+// URL record (CLocalAnswers), and the data manager's conditional-order
+// status mapping.
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string_view>
 #include <vector>
+
+#include "datamgr/local_answers.h"
 
 #include "datamgr/data_mgr.h"
 #include "datamgr/field_text.h"
@@ -14,9 +16,8 @@
 namespace ov {
 
 using OrvantisAPI::COVUserProductUrlField;
-using OrvantisAPI::CQarelFtdcTradingCodeField;
 
-std::string CTraderDataMgr::RejectText(int code, const char* funcName)
+std::string CLocalAnswers::RejectText(int code, const char* funcName)
 {
     const char* format = "";
     switch (code) {
@@ -50,7 +51,7 @@ std::string CTraderDataMgr::RejectText(int code, const char* funcName)
     return text;
 }
 
-int CTraderDataMgr::RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
+int CLocalAnswers::RejectRequest(const SOVFMsgField& msg, const char* funcName, int code, int answerQueue)
 {
     auto answer = std::make_unique<SOVFMsgField>(msg);
     answer->RspInfo.ErrorID = code;
@@ -99,72 +100,15 @@ char CTraderDataMgr::MapCondOrderStatus(char c, char c2)
     }
 }
 
-std::string CTraderDataMgr::GetInstrumentExchangeCode(const char* instrumentID)
+COVUserProductUrlField CLocalAnswers::UserProductUrl() const
 {
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->ExchangeCode) : std::string();
-}
-
-std::string CTraderDataMgr::GetInstrumentProductID(const char* instrumentID)
-{
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->Instrument.ProductID) : std::string();
-}
-
-std::string CTraderDataMgr::GetInstrumentExchangeInstID(const char* instrumentID)
-{
-    auto probe = std::make_unique<SOVFInstrInfoField>();
-    SetText(probe->Instrument.InstrumentID, instrumentID != nullptr ? instrumentID : "");
-    auto found = m_InstrumentTable.Find(*probe);
-    return found ? FieldText(found->Instrument.ExchangeInstrumentID) : std::string();
-}
-
-std::string CTraderDataMgr::GetExchangeCodeByID(const char* exchangeID)
-{
-    char id[9] = {};
-    SetText(id, exchangeID != nullptr ? exchangeID : "");
-    auto found = m_ExchangeTable.FindByExchangeID(id);
-    return found ? FieldText(found->ExchangeCode) : std::string();
-}
-
-std::string CTraderDataMgr::GetExchangeNoByCode(const char* exchangeCode)
-{
-    SOVFExchangeInfoField probe{};
-    SetText(probe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
-    auto found = m_ExchangeTable.Find(probe);
-    return found ? FieldText(found->ExchangeNo) : std::string();
-}
-
-std::string CTraderDataMgr::GetClientID(const char* exchangeCode, char hedgeFlag)
-{
-    SOVFExchangeInfoField exchangeProbe{};
-    SetText(exchangeProbe.ExchangeCode, exchangeCode != nullptr ? exchangeCode : "");
-    auto exchange = m_ExchangeTable.Find(exchangeProbe);
-
-    CQarelFtdcTradingCodeField probe{};
-    if (exchange) {
-        SetText(probe.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
-    }
-    // In system mode 3 the gateway keeps one trading code per exchange.
-    bool plainCodes = std::atomic_ref<int32_t>(m_pInstanceInfo->SysMode).load() == 3;
-    probe.ClientCodeType = plainCodes ? '1' : hedgeFlag;
-    auto found = m_TradingCodeTable.Find(probe);
-    return found ? FieldText(found->ClientCode) : std::string();
-}
-
-COVUserProductUrlField CTraderDataMgr::GetUserProductUrlInfo() const
-{
-    CSectionLockGuard guard(&m_csProductUrl);
+    CSectionLockGuard guard(&m_cs);
     return m_UserProductUrl;
 }
 
-void CTraderDataMgr::SetUserProductUrlInfo(const COVUserProductUrlField& info)
+void CLocalAnswers::SetUserProductUrl(const COVUserProductUrlField& info)
 {
-    CSectionLockGuard guard(&m_csProductUrl);
+    CSectionLockGuard guard(&m_cs);
     m_UserProductUrl = info;
 }
 

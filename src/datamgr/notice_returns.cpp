@@ -190,7 +190,7 @@ bool CTraderDataMgr::OnRtnInstrumentStatusPush(SOVFMsgField& msg)
         // status from the query's own codes, no instrument.
         char exchangeNo[21] = {};
         SetText(exchangeNo, row[18]);
-        if (const auto exchange = m_ExchangeTable.FindByExchangeNo(exchangeNo)) {
+        if (const auto exchange = m_Refs.Exchanges().FindByExchangeNo(exchangeNo)) {
             SetText(s.ExchangeID, FieldView(exchange->Exchange.ExchangeID));
         }
         s.InstrumentStatus = ExchangeStatusToChar(row[19], "INIT");
