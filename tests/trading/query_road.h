@@ -36,6 +36,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 
 namespace ovtest {
 
@@ -44,26 +45,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 inline constexpr auto kGenerous = 20s;
-
-// One answer callback as the application saw it.
-struct SCall {
-    std::string name;
-    int requestId = 0;
-    bool last = false;
-    int errorId = 0;
-    std::string errorMsg;
-    bool hasRecord = false;
-    std::string record;  // the record's bytes, when there was one
-
-    template <class T>
-    [[nodiscard]] T As() const
-    {
-        T r{};
-        EXPECT_EQ(record.size(), sizeof(T)) << name;
-        std::memcpy(&r, record.data(), std::min(record.size(), sizeof(T)));
-        return r;
-    }
-};
 
 // Records every query answer, in the order the callbacks came, with the
 // connections, logins and order reports it was told of.
@@ -181,6 +162,7 @@ private:
         c.requestId = id;
         c.last = last;
         c.errorId = info != nullptr ? info->ErrorID : -999;
+        c.hasInfo = info != nullptr;
         c.errorMsg = info != nullptr ? info->ErrorMsg : "";
         c.hasRecord = p != nullptr;
         if (p != nullptr) {
