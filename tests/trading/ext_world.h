@@ -240,13 +240,8 @@ protected:
         api->RegisterFront(m_front);
         api->SubscribePrivateTopic(0);
         api->SubscribePublicTopic(0);
-        int connected = 0;
-        int logins = 0;
-        m_calls.WaitFor([&] {
-            connected = spi.Connections();
-            logins = spi.Logins();
-            return true;
-        });
+        const int connected = m_calls.Read([&] { return spi.Connections(); });
+        const int logins = m_calls.Read([&] { return spi.Logins(); });
         api->Init();
         EXPECT_TRUE(m_calls.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
         CQarelFtdcReqUserLoginField req{};
@@ -265,12 +260,7 @@ protected:
     // The last login answer that `spi` was given.
     SCall LastLogin(const CTraderRecorder& spi)
     {
-        SCall answer;
-        m_calls.WaitFor([&] {
-            answer = spi.LastLogin();
-            return true;
-        });
-        return answer;
+        return m_calls.Read([&] { return spi.LastLogin(); });
     }
 
     // The order key that an exercise of reference `ref` sends.

@@ -119,6 +119,13 @@ public:
         std::unique_lock<std::mutex> lock(m_mutex);
         return m_changed.wait_for(lock, limit, [&] { return pred(); });
     }
+    // What `read` gives, read under the log's lock.
+    template <typename F>
+    auto Read(F read)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return read();
+    }
     // Every call so far; under the lock, that is in a WaitFor predicate.
     const std::vector<SCall>& Calls() const { return m_calls; }
 
@@ -294,10 +301,12 @@ public:
     OV_RECORD_PUSH(OnRtnFromFutureToBankByFuture, CQarelFtdcRtnTransferField)
     OV_RECORD_PUSH(OnRtnQueryBankAccountMoneyByFuture, CQarelFtdcRtnQueryAccountField)
 
-    // Read under the log's lock, that is in a WaitFor predicate: how many
-    // times this recorder's front connected, how many login answers it was
-    // given, and the last of them (a call named "" before the first).
+    // Read under the log's lock (in Read or a WaitFor predicate): how many
+    // times this recorder's front connected and disconnected, how many
+    // login answers it was given, and the last of them (a call named ""
+    // before the first).
     int Connections() const { return Count("OnFrontConnected"); }
+    int Disconnections() const { return Count("OnFrontDisconnected"); }
     int Logins() const { return Count("OnRspUserLogin"); }
     SCall LastLogin() const
     {
