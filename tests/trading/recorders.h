@@ -70,6 +70,9 @@ public:
     // that a test can act inside a callback (send a request, hold the
     // thread) and a waiter sees the call only once that is done.
     std::function<void(const SCall&)> onCall;
+    // Called under the log's lock as each call is kept, before waiters are
+    // woken: for a recorder that keeps views of its own beside the log.
+    std::function<void(const SCall&)> onKept;
 
     template <class Record>
     void Answer(const void* from, const char* name, const Record* p, const CQarelFtdcRspInfoField* info, int requestId,
@@ -126,6 +129,8 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return read();
     }
+    // The lock that guards the log and whatever views a recorder keeps.
+    std::mutex& Mutex() { return m_mutex; }
     // Every call so far; under the lock, that is in a WaitFor predicate.
     const std::vector<SCall>& Calls() const { return m_calls; }
 
@@ -200,6 +205,9 @@ private:
         }
         std::lock_guard<std::mutex> lock(m_mutex);
         m_calls.push_back(std::move(c));
+        if (onKept) {
+            onKept(m_calls.back());
+        }
         m_changed.notify_all();
     }
     template <class F>

@@ -21,6 +21,7 @@
 #include "OVTradeAPI.h"
 #include "platform/module.h"
 #include "sim/sim_gateway.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace ovroad {
@@ -34,62 +35,41 @@ inline void WriteGatewaySettings()
     ovtest::WriteSettingsFile();
 }
 
-// What one instance's callbacks saw; every wait has a generous limit. The
-// members are read under m_mutex (WaitFor's predicate runs under it).
-class CRoadRecorder final : public CQarelFtdcTraderSpi {
+// The call log of one road recorder, made before the recorder that writes
+// into it: a call without an error record reads as error -999.
+struct SRoadCallLog {
+    ovtest::CCallLog log{ovtest::CCallLog::SReading{-999, 0, false}};
+};
+
+// What one instance's callbacks saw: every callback in its own log, and the
+// views that the road tests read, kept as each call is, under the log's
+// lock (m_mutex; WaitFor's predicate runs under it). Every wait has a
+// generous limit.
+class CRoadRecorder final : private SRoadCallLog, public ovtest::CTraderRecorder {
 public:
-    void OnFrontConnected() override
+    CRoadRecorder() : CTraderRecorder(SRoadCallLog::log), m_mutex(log.Mutex())
     {
-        Change([&] { ++m_connected; });
+        log.onKept = [this](const ovtest::SCall& c) { View(c); };
     }
+
     void OnFrontDisconnected(int nReason) override
     {
         if (onDisconnected) {
             onDisconnected();
         }
-        Change([&] { m_reasons.push_back(nReason); });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            if (p != nullptr) {
-                m_login = *p;
-            }
-            ++m_logins;
-        });
-    }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] { m_insertErrors.push_back(info != nullptr ? info->ErrorID : -999); });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            m_orders[p->OrderRef] = *p;
-            m_lines.push_back(std::string("order ") + p->OrderRef + " " + p->OrderStatus);
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] {
-            m_trades[p->TradeID] = *p;
-            m_lines.push_back(std::string("trade ") + p->TradeID + " " + p->OrderRef);
-        });
+        CTraderRecorder::OnFrontDisconnected(nReason);
     }
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+        return log.WaitFor(pred, limit);
     }
 
     // Called first thing in OnFrontDisconnected, on the library's thread.
     std::function<void()> onDisconnected;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    std::mutex& m_mutex;
     int m_connected = 0;
     std::vector<int> m_reasons;  // of OnFrontDisconnected, in order
     int m_logins = 0;
@@ -101,12 +81,31 @@ public:
     std::vector<std::string> m_lines;                      // "order <ref> <status>" or "trade <id> <ref>", as heard
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c)
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            m_reasons.push_back(c.reason);
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            if (c.hasRecord) {
+                m_login = c.As<CQarelFtdcRspUserLoginField>();
+            }
+            ++m_logins;
+        } else if (c.name == "OnRspOrderInsert") {
+            m_insertErrors.push_back(c.errorId);
+        } else if ((c.name == "OnRtnOrder" || c.name == "OnRtnTrade") && !c.hasRecord) {
+            ADD_FAILURE() << c.name << " without its record";
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_orders[o.OrderRef] = o;
+            m_lines.push_back(std::string("order ") + o.OrderRef + " " + o.OrderStatus);
+        } else if (c.name == "OnRtnTrade") {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            m_trades[t.TradeID] = t;
+            m_lines.push_back(std::string("trade ") + t.TradeID + " " + t.OrderRef);
+        }
     }
 };
 
