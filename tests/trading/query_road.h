@@ -46,18 +46,10 @@ namespace fs = std::filesystem;
 
 inline constexpr auto kGenerous = 20s;
 
-// The call log of one query recorder, made before the recorder that
-// writes into it: a call without an error record reads as error -999.
-struct SOwnCallLog {
-    CCallLog log{CCallLog::SReading{-999, 0, false}};
-};
-
 // The trader recorder of a query test, with a log of its own: every
 // callback in the order it came, read by request ID.
-class CQueryRecorder final : private SOwnCallLog, public CTraderRecorder {
+class CQueryRecorder final : public COwnTraderRecorder {
 public:
-    CQueryRecorder() : CTraderRecorder(SOwnCallLog::log) {}
-
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = kGenerous)
     {
@@ -90,11 +82,6 @@ public:
     // the first).
     int OrderReports() const { return Count("OnRtnOrder"); }
     int LoginError() const { return Logins() > 0 ? LastLogin().errorId : -1; }
-    template <typename F>
-    auto Read(F read)
-    {
-        return log.Read(read);
-    }
 };
 
 // ------------------------------------------------------------ answer rows

@@ -334,6 +334,43 @@ protected:
     CCallLog& m_log;
 };
 
+// The call log of a recorder that owns one, made before the recorder that
+// writes into it.
+struct SOwnCallLog {
+    explicit SOwnCallLog(CCallLog::SReading reading) : log(reading) {}
+    CCallLog log;
+};
+
+// A trader recorder with a call log of its own, for a test that reads the
+// calls of one instance and keeps views of them: View sees each call as it
+// is kept, under the log's lock (m_mutex, which WaitFor's predicate and
+// Read hold too). By default a call without an error record reads as
+// error -999.
+class COwnTraderRecorder : protected SOwnCallLog, public CTraderRecorder {
+public:
+    explicit COwnTraderRecorder(CCallLog::SReading reading = {-999, 0, false})
+        : SOwnCallLog(reading), CTraderRecorder(SOwnCallLog::log), m_mutex(log.Mutex())
+    {
+        log.onKept = [this](const SCall& c) { View(c); };
+    }
+
+    template <typename Pred>
+    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
+    {
+        return log.WaitFor(pred, limit);
+    }
+    template <typename F>
+    auto Read(F read)
+    {
+        return log.Read(read);
+    }
+
+    std::mutex& m_mutex;
+
+protected:
+    virtual void View(const SCall& /*call*/) {}
+};
+
 // Every callback of the conditional-order interface.
 class CCndRecorder : public COVCndSpi {
 public:

@@ -35,41 +35,23 @@ inline void WriteGatewaySettings()
     ovtest::WriteSettingsFile();
 }
 
-// The call log of one road recorder, made before the recorder that writes
-// into it: a call without an error record reads as error -999.
-struct SRoadCallLog {
-    ovtest::CCallLog log{ovtest::CCallLog::SReading{-999, 0, false}};
-};
-
 // What one instance's callbacks saw: every callback in its own log, and the
 // views that the road tests read, kept as each call is, under the log's
 // lock (m_mutex; WaitFor's predicate runs under it). Every wait has a
 // generous limit.
-class CRoadRecorder final : private SRoadCallLog, public ovtest::CTraderRecorder {
+class CRoadRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    CRoadRecorder() : CTraderRecorder(SRoadCallLog::log), m_mutex(log.Mutex())
-    {
-        log.onKept = [this](const ovtest::SCall& c) { View(c); };
-    }
-
     void OnFrontDisconnected(int nReason) override
     {
         if (onDisconnected) {
             onDisconnected();
         }
-        CTraderRecorder::OnFrontDisconnected(nReason);
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        return log.WaitFor(pred, limit);
+        COwnTraderRecorder::OnFrontDisconnected(nReason);
     }
 
     // Called first thing in OnFrontDisconnected, on the library's thread.
     std::function<void()> onDisconnected;
 
-    std::mutex& m_mutex;
     int m_connected = 0;
     std::vector<int> m_reasons;  // of OnFrontDisconnected, in order
     int m_logins = 0;
@@ -81,7 +63,7 @@ public:
     std::vector<std::string> m_lines;                      // "order <ref> <status>" or "trade <id> <ref>", as heard
 
 private:
-    void View(const ovtest::SCall& c)
+    void View(const ovtest::SCall& c) override
     {
         if (c.name == "OnFrontConnected") {
             ++m_connected;
