@@ -129,6 +129,16 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return read();
     }
+    // Runs `change` under the log's lock and wakes the waiters: for a view
+    // that changes outside a callback's record (what a callback did after
+    // it was kept, what the test thread did).
+    template <typename F>
+    void Change(F change)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        change();
+        m_changed.notify_all();
+    }
     // The lock that guards the log and whatever views a recorder keeps.
     std::mutex& Mutex() { return m_mutex; }
     // Every call so far; under the lock, that is in a WaitFor predicate.
@@ -363,6 +373,11 @@ public:
     auto Read(F read)
     {
         return log.Read(read);
+    }
+    template <typename F>
+    void Change(F change)
+    {
+        log.Change(change);
     }
 
     std::mutex& m_mutex;

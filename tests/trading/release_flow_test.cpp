@@ -25,6 +25,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -33,37 +34,19 @@ using namespace OrvantisAPI;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class CReportRecorder final : public CQarelFtdcTraderSpi {
+// Counts what it is told; with releaseInside, releases its instance from
+// inside the first order report's callback, once that report is counted.
+class CReportRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
     {
-        Change([this] { ++connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            loginError = info != nullptr ? info->ErrorID : -999;
-            ++logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField*) override
-    {
-        Change([this] { ++orders; });
+        COwnTraderRecorder::OnRtnOrder(p);
         if (releaseInside) {
             api->Release();
             Change([this] { released = true; });
         }
     }
 
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
     int connected = 0;
     int logins = 0;
     int loginError = -1;
@@ -73,12 +56,16 @@ public:
     CQarelFtdcTraderApi* api = nullptr;
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        f();
-        changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++connected;
+        } else if (c.name == "OnRspUserLogin") {
+            loginError = c.errorId;
+            ++logins;
+        } else if (c.name == "OnRtnOrder") {
+            ++orders;
+        }
     }
 };
 
@@ -156,7 +143,7 @@ TEST_P(ReleaseFlow, WhatTheApplicationWasToldIsInTheFlowFile)
     ASSERT_EQ(spi.loginError, 0);
 
     {
-        std::lock_guard<std::mutex> lock(spi.mutex);
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
         spi.releaseInside = inside;
     }
     CQarelFtdcInputOrderField order{};
@@ -181,7 +168,7 @@ TEST_P(ReleaseFlow, WhatTheApplicationWasToldIsInTheFlowFile)
     }
     int told = 0;
     {
-        std::lock_guard<std::mutex> lock(spi.mutex);
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
         told = spi.orders;
     }
     if (inside) {
