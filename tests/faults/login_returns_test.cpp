@@ -124,20 +124,9 @@ protected:
     // none can be made.
     CQarelFtdcTraderApi* CreateInstance(CRelogApp& app, int resume)
     {
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
-        if (api == nullptr) {
-            return nullptr;
-        }
-        app.m_api = api;
-        const std::string front = "tcp://127.0.0.1:" + std::to_string(m_sim.Port());
-        std::vector<char> frontText(front.begin(), front.end());
-        frontText.push_back('\0');
-        api->RegisterSpi(&app);
-        api->RegisterFront(frontText.data());
-        api->SubscribePrivateTopic(resume);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        return api;
+        return ovroad::StartInstance(m_dir.string() + "/", app, "tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+                                     ovroad::SInstanceSettings{resume, 0, false},
+                                     [&](CQarelFtdcTraderApi* api) { app.m_api = api; });
     }
 
     fs::path m_dir;

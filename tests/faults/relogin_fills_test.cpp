@@ -97,24 +97,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir)); }
 
-    static int LogIn(CQarelFtdcTraderApi* api, CEpochApp& app)
-    {
-        int before = 0;
-        {
-            std::lock_guard<std::mutex> lock(app.m_mutex);
-            before = app.m_logins;
-        }
-        CQarelFtdcReqUserLoginField login{};
-        std::strcpy(login.BrokerID, "9999");
-        std::strcpy(login.UserID, kUser);
-        std::strcpy(login.Password, "123456");
-        if (api->ReqUserLogin(&login, 1) != 0) {
-            return -1;
-        }
-        EXPECT_TRUE(app.WaitFor([&] { return app.m_logins > before; })) << "login answered";
-        std::lock_guard<std::mutex> lock(app.m_mutex);
-        return app.m_loginError;
-    }
+    static int LogIn(CQarelFtdcTraderApi* api, CEpochApp& app) { return ovroad::LogIn(api, app, kUser, 1); }
 
     fs::path m_dir;
 };
@@ -135,18 +118,12 @@ TEST_P(FaultReloginFills, EachFillIsToldAtMostOnceAndNonePromisedIsMissing)
     // not told the first report after it (it stands for the last one seen
     // before); the first login resumes instead, so that it sees its order.
     const int firstResume = c.numbered && c.resume == 2 ? 1 : c.resume;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", app, "tcp://127.0.0.1:" + std::to_string(sim.Port()),
+                              ovroad::SInstanceSettings{firstResume, 0, true});
     ASSERT_NE(api, nullptr);
     ovroad::SReleaser release(api);
-    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterSpi(&app);
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(firstResume);
-    api->SubscribePublicTopic(0);
-    api->Init();
-    ASSERT_TRUE(app.WaitFor([&] { return app.m_connected == 1; })) << "front connected";
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_connected == 1; })) << "front connected once";
     ASSERT_EQ(LogIn(api, app), 0);
     // The first login's queries are done before the cut, so that none of
     // them is left to run into the second login.

@@ -125,28 +125,10 @@ void RunChild()
     const std::string phase = Env(kPhase);
     const int resume = std::atoi(Env(kResume).c_str());
     CRunRecorder spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((dir + "/flow/").c_str());
+    CQarelFtdcTraderApi* api = ovroad::StartInstance(dir + "/flow/", spi, Env(kFront), resume);
     ASSERT_NE(api, nullptr);
-    struct SRelease {
-        CQarelFtdcTraderApi* api;
-        ~SRelease() { api->Release(); }
-    } release{api};
-    api->RegisterSpi(&spi);
-    const std::string front = Env(kFront);
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(resume);
-    api->SubscribePublicTopic(resume);
-    api->Init();
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
-    CQarelFtdcReqUserLoginField login{};
-    std::strcpy(login.BrokerID, "9999");
-    std::strcpy(login.UserID, kUser);
-    std::strcpy(login.Password, "123456");
-    ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_logins > 0; }));
-    ASSERT_EQ(spi.m_loginError, 0);
+    ovroad::SReleaser release(api);
+    ASSERT_EQ(ovroad::LogIn(api, spi, kUser, 1), 0);
 
     if (phase == "first") {
         // The resting order goes first: the exchange reports in the order it

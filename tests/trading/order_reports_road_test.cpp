@@ -34,7 +34,6 @@ namespace fs = std::filesystem;
 using SOrderKey = std::tuple<int, int, std::string>;  // front, session, reference
 
 using ovtest::CCallLog;
-using ovtest::CTraderRecorder;
 using ovtest::SCall;
 
 class OrderReportsRoad : public ::testing::Test {
@@ -53,15 +52,8 @@ protected:
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_spi, m_front);
         ASSERT_NE(m_api, nullptr);
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(m_front);
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
-        ASSERT_TRUE(m_calls.WaitFor([&] { return m_spi.Connections() > 0; })) << "front connected";
         ASSERT_EQ(Login(), 0);
     }
 
@@ -74,19 +66,7 @@ protected:
         EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
-    int Login()
-    {
-        const int before = m_calls.Read([&] { return m_spi.Logins(); });
-        CQarelFtdcReqUserLoginField req{};
-        std::strcpy(req.BrokerID, "9999");
-        std::strcpy(req.UserID, "10001");
-        std::strcpy(req.Password, "123456");
-        if (m_api->ReqUserLogin(&req, ++m_requestId) != 0) {
-            return -1;
-        }
-        EXPECT_TRUE(m_calls.WaitFor([&] { return m_spi.Logins() > before; })) << "login answered";
-        return m_calls.Read([&] { return m_spi.LastLogin().errorId; });
-    }
+    int Login() { return ovroad::LogIn(m_api, m_spi, "10001", ++m_requestId); }
 
     double Price(bool buy) const
     {
@@ -162,10 +142,10 @@ protected:
 
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
-    // Both outlive the instance, which TearDown releases; an order's status
-    // is looked for in the reports from call m_since on.
-    CCallLog m_calls{CCallLog::SReading{-999, 0, false}};
-    CTraderRecorder m_spi{m_calls};
+    // Outlives the instance, which TearDown releases; an order's status is
+    // looked for in the reports from call m_since on.
+    ovtest::COwnTraderRecorder m_spi;
+    CCallLog& m_calls = m_spi.Log();
     size_t m_since = 0;
     CQarelFtdcTraderApi* m_api = nullptr;
     fs::path m_dir;

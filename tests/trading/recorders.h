@@ -380,6 +380,9 @@ public:
         log.Change(change);
     }
 
+    // The log itself, for a test that reads the calls one by one.
+    CCallLog& Log() { return log; }
+
     std::mutex& m_mutex;
 
 protected:

@@ -107,38 +107,59 @@ struct SReleaser {
     }
 };
 
+// How an instance of a road test is started: the resume types of its
+// private and public flows, and whether StartInstance waits until the
+// front is connected (not for an application that logs in by itself as
+// soon as it is).
+struct SInstanceSettings {
+    int privateResume = 0;
+    int publicResume = 0;
+    bool waitForFront = true;
+};
+
 // Creates an instance with its flow files under `flowPath` (ending in '/'),
-// registers the callbacks and the front, subscribes both flows with
-// `resume`, starts it and waits until the front is connected; nullptr when
-// the factory gives nothing.
-inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, CRoadRecorder& spi, const std::string& front,
-                                          int resume = 0)
+// registers the callbacks and the front, subscribes both flows as the
+// settings say, starts it and waits until the front is connected; nullptr
+// when the factory gives nothing. `onCreated` sees the instance before it
+// is started (for an application that sends from its callbacks).
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
+                                          const std::string& front, SInstanceSettings settings,
+                                          const std::function<void(CQarelFtdcTraderApi*)>& onCreated = {})
 {
     CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
     EXPECT_NE(api, nullptr);
     if (api == nullptr) {
         return nullptr;
     }
+    if (onCreated) {
+        onCreated(api);
+    }
+    const int connected = spi.Read([&] { return spi.Connections(); });
     std::vector<char> text(front.begin(), front.end());
     text.push_back('\0');
     api->RegisterSpi(&spi);
     api->RegisterFront(text.data());
-    api->SubscribePrivateTopic(resume);
-    api->SubscribePublicTopic(resume);
+    api->SubscribePrivateTopic(settings.privateResume);
+    api->SubscribePublicTopic(settings.publicResume);
     api->Init();
-    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+    if (settings.waitForFront) {
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
+    }
     return api;
+}
+// The same with both flows subscribed with `resume`.
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
+                                          const std::string& front, int resume = 0)
+{
+    return StartInstance(flowPath, spi, front, SInstanceSettings{resume, resume, true});
 }
 
 // Sends a login of broker 9999 and waits for its answer: the answer's error
-// number, or the request's own result when it was not sent.
-inline int LogIn(CQarelFtdcTraderApi* api, CRoadRecorder& spi, const char* user, int requestId)
+// number (as the recorder reads an answer without an error record), the
+// request's own result when it was not sent, or -1000 without an answer.
+inline int LogIn(CQarelFtdcTraderApi* api, ovtest::COwnTraderRecorder& spi, const char* user, int requestId)
 {
-    int before = 0;
-    {
-        std::lock_guard<std::mutex> lock(spi.m_mutex);
-        before = spi.m_logins;
-    }
+    const int before = spi.Read([&] { return spi.Logins(); });
     CQarelFtdcReqUserLoginField req{};
     std::strcpy(req.BrokerID, "9999");
     std::strcpy(req.UserID, user);
@@ -147,9 +168,11 @@ inline int LogIn(CQarelFtdcTraderApi* api, CRoadRecorder& spi, const char* user,
     if (r != 0) {
         return r;
     }
-    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > before; })) << "login answered";
-    std::lock_guard<std::mutex> lock(spi.m_mutex);
-    return spi.m_loginError;
+    if (!spi.WaitFor([&] { return spi.Logins() > before; })) {
+        ADD_FAILURE() << "login not answered";
+        return -1000;
+    }
+    return spi.Read([&] { return spi.LastLogin().errorId; });
 }
 
 // A limit order of one lot for the simulated market's broker.
