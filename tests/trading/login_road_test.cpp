@@ -27,6 +27,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 
 namespace {
 
@@ -46,15 +47,8 @@ protected:
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_spi, m_front);
         ASSERT_NE(m_api, nullptr);
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(m_front);
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
-        ASSERT_TRUE(m_calls.WaitFor([&] { return m_spi.Connections() > 0; }, 30s)) << "front connected";
     }
 
     void TearDown() override
@@ -87,8 +81,8 @@ protected:
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
     // A login answer without an error record reads as error -999.
-    ovtest::CCallLog m_calls{ovtest::CCallLog::SReading{-999, 0, false}};
-    ovtest::CTraderRecorder m_spi{m_calls};
+    ovtest::COwnTraderRecorder m_spi;
+    ovtest::CCallLog& m_calls = m_spi.Log();
     CQarelFtdcTraderApi* m_api = nullptr;
     fs::path m_dir;
     char m_front[64] = {};

@@ -118,36 +118,11 @@ protected:
         EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
-    CQarelFtdcTraderApi* Start(CRecorder& spi)
-    {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        EXPECT_NE(api, nullptr);
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(0);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
-        return api;
-    }
+    CQarelFtdcTraderApi* Start(CRecorder& spi) { return ovroad::StartInstance(m_dir.string() + "/", spi, m_front); }
 
     static int Login(CQarelFtdcTraderApi* api, CRecorder& spi, const char* user, int requestId)
     {
-        const int before = spi.m_logins;
-        CQarelFtdcReqUserLoginField req{};
-        std::strcpy(req.BrokerID, "9999");
-        std::strcpy(req.UserID, user);
-        std::strcpy(req.Password, "123456");
-        const int r = api->ReqUserLogin(&req, requestId);
-        if (r != 0) {
-            return r;
-        }
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > before; })) << "login answered";
-        return spi.m_loginError;
+        return ovroad::LogIn(api, spi, user, requestId);
     }
 
     double Price(const char* instrument, bool buy) const

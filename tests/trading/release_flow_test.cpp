@@ -26,6 +26,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -123,24 +124,11 @@ TEST_P(ReleaseFlow, WhatTheApplicationWasToldIsInTheFlowFile)
 {
     const bool inside = GetParam();
     CReportRecorder spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", spi, "tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+                              ovroad::SInstanceSettings{}, [&](CQarelFtdcTraderApi* created) { spi.api = created; });
     ASSERT_NE(api, nullptr);
-    spi.api = api;
-    char front[64];
-    std::snprintf(front, sizeof front, "tcp://127.0.0.1:%u", m_sim.Port());
-    api->RegisterSpi(&spi);
-    api->RegisterFront(front);
-    api->SubscribePrivateTopic(0);
-    api->SubscribePublicTopic(0);
-    api->Init();
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.connected > 0; }));
-    CQarelFtdcReqUserLoginField login{};
-    std::strcpy(login.BrokerID, "9999");
-    std::strcpy(login.UserID, "10001");
-    std::strcpy(login.Password, "123456");
-    ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.logins > 0; }));
-    ASSERT_EQ(spi.loginError, 0);
+    ASSERT_EQ(ovroad::LogIn(api, spi, "10001", 1), 0);
 
     {
         std::lock_guard<std::mutex> lock(spi.m_mutex);

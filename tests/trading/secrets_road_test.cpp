@@ -29,6 +29,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 #include "transport/loopback_peer.h"
 
@@ -153,21 +154,8 @@ protected:
     // An instance on the flow path, connected to the front text.
     CQarelFtdcTraderApi* Start(CSecretsSpi& spi, const std::string& front)
     {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        EXPECT_NE(api, nullptr);
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        std::vector<char> text(front.begin(), front.end());
-        text.push_back('\0');
-        api->RegisterFront(text.data());
-        api->SubscribePrivateTopic(0);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.connected > 0; })) << "front connected: " << front;
-        return api;
+        SCOPED_TRACE("front " + front);
+        return ovroad::StartInstance(m_dir.string() + "/", spi, front);
     }
 
     static void LogIn(CQarelFtdcTraderApi* api, CSecretsSpi& spi, const char* user, bool certificate)
