@@ -37,6 +37,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 
 namespace ovtest {
 
@@ -260,18 +261,7 @@ protected:
 
     CQarelFtdcTraderApi* Start(CQueryRecorder& spi)
     {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(m_resume);
-        api->SubscribePublicTopic(m_resume);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.Connections() > 0; })) << "front connected";
-        return api;
+        return ovroad::StartInstance(m_dir.string() + "/", spi, m_front, m_resume);
     }
 
     // Sends a login: its error code once answered, -1000 without an answer.
