@@ -37,6 +37,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/child_process.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace ovdisk {
@@ -48,52 +49,8 @@ namespace fs = std::filesystem;
 constexpr char kUser[] = "10001";
 
 // What the application heard; every wait has a generous limit.
-class CDiskRecorder final : public CQarelFtdcTraderSpi {
+class CDiskRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Change([&] { ++m_connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            ++m_logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            if (p->OrderStatus == '0') {
-                m_filled.insert(p->OrderRef);
-            }
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] { m_trades[p->TradeID] = p->OrderRef; });
-    }
-    void OnRspQryOrder(CQarelFtdcOrderField* p, CQarelFtdcRspInfoField*, int, bool bIsLast) override
-    {
-        Change([&] {
-            if (p != nullptr) {
-                ++m_queryRows;
-            }
-            if (bIsLast) {
-                ++m_queries;
-            }
-        });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     int m_logins = 0;
     int m_loginError = -1;
@@ -103,12 +60,25 @@ public:
     int m_queryRows = 0;
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            ++m_logins;
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            if (o.OrderStatus == '0') {
+                m_filled.insert(o.OrderRef);
+            }
+        } else if (c.name == "OnRtnTrade") {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            m_trades[t.TradeID] = t.OrderRef;
+        } else if (c.name == "OnRspQryOrder") {
+            m_queryRows += c.hasRecord ? 1 : 0;
+            m_queries += c.last ? 1 : 0;
+        }
     }
 };
 

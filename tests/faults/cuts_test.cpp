@@ -35,6 +35,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -59,11 +60,11 @@ using CTradeSet = std::set<std::string>;                // trade numbers
 
 // The application: it logs in whenever its front is connected and records
 // how each request ended.
-class CCutApp final : public CQarelFtdcTraderSpi {
+class CCutApp final : public ovtest::COwnTraderRecorder {
 public:
     void OnFrontConnected() override
     {
-        Change([&] { ++m_connected; });
+        COwnTraderRecorder::OnFrontConnected();
         LogIn();
     }
     // As an application's timer does: a login that failed is tried again
@@ -71,91 +72,13 @@ public:
     // leaves the instance connected to its front, not logged in).
     void LogInAgainIfFailed()
     {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            if (m_loggedIn || m_loginPending || m_failedLogins == 0) {
-                return;
-            }
+        const bool again = Read([&] { return !m_loggedIn && !m_loginPending && m_failedLogins != 0; });
+        if (again) {
+            LogIn();
         }
-        LogIn();
-    }
-    void OnFrontDisconnected(int) override
-    {
-        Change([&] {
-            m_loggedIn = false;
-            ++m_disconnected;
-        });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginPending = false;
-            if (info != nullptr && info->ErrorID == 0 && p != nullptr) {
-                m_loggedIn = true;
-                m_login = *p;
-                ++m_logins;
-            } else {
-                ++m_failedLogins;
-            }
-        });
-    }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int id, bool) override
-    {
-        Change([&] { m_ended[id] = "insert failed " + Error(info); });
-    }
-    void OnRspOrderAction(CQarelFtdcInputOrderActionField*, CQarelFtdcRspInfoField* info, int id, bool) override
-    {
-        Change([&] { m_ended[id] = "cancel failed " + Error(info); });
-    }
-    void OnRspError(CQarelFtdcRspInfoField* info, int id, bool) override
-    {
-        Change([&] { m_ended[id] = "error " + Error(info); });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            m_orders[p->OrderRef] = *p;
-            m_heard[p->OrderRef] = {p->OrderStatus, p->TradedVolume};
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] { m_trades.insert(p->TradeID); });
-    }
-    void OnRspQryOrder(CQarelFtdcOrderField* p, CQarelFtdcRspInfoField* info, int id, bool last) override
-    {
-        Change([&] {
-            if (p != nullptr && (info == nullptr || info->ErrorID == 0)) {
-                m_orderRows[id][p->OrderRef] = {p->OrderStatus, p->TradedVolume};
-                m_orderRecords[id][p->OrderRef] = *p;
-            }
-            if (last) {
-                m_ended[id] = info != nullptr && info->ErrorID != 0 ? "query failed " + Error(info) : "listed";
-            }
-        });
-    }
-    void OnRspQryTrade(CQarelFtdcTradeField* p, CQarelFtdcRspInfoField* info, int id, bool last) override
-    {
-        Change([&] {
-            if (p != nullptr && (info == nullptr || info->ErrorID == 0)) {
-                m_tradeRows[id].insert(p->TradeID);
-            }
-            if (last) {
-                m_ended[id] = info != nullptr && info->ErrorID != 0 ? "query failed " + Error(info) : "listed";
-            }
-        });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
     }
 
     CQarelFtdcTraderApi* m_api = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     int m_disconnected = 0;
     int m_logins = 0;
@@ -174,20 +97,68 @@ public:
     std::map<int, CTradeSet> m_tradeRows;
 
 private:
+    void View(const ovtest::SCall& c) override
+    {
+        const bool failed = c.hasInfo && c.errorId != 0;
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            m_loggedIn = false;
+            ++m_disconnected;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginPending = false;
+            if (c.hasInfo && c.errorId == 0 && c.hasRecord) {
+                m_loggedIn = true;
+                m_login = c.As<CQarelFtdcRspUserLoginField>();
+                ++m_logins;
+            } else {
+                ++m_failedLogins;
+            }
+        } else if (c.name == "OnRspOrderInsert") {
+            m_ended[c.requestId] = "insert failed " + Error(c);
+        } else if (c.name == "OnRspOrderAction") {
+            m_ended[c.requestId] = "cancel failed " + Error(c);
+        } else if (c.name == "OnRspError") {
+            m_ended[c.requestId] = "error " + Error(c);
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_orders[o.OrderRef] = o;
+            m_heard[o.OrderRef] = {o.OrderStatus, o.TradedVolume};
+        } else if (c.name == "OnRtnTrade") {
+            m_trades.insert(c.As<CQarelFtdcTradeField>().TradeID);
+        } else if (c.name == "OnRspQryOrder") {
+            if (c.hasRecord && !failed) {
+                const auto o = c.As<CQarelFtdcOrderField>();
+                m_orderRows[c.requestId][o.OrderRef] = {o.OrderStatus, o.TradedVolume};
+                m_orderRecords[c.requestId][o.OrderRef] = o;
+            }
+            if (c.last) {
+                m_ended[c.requestId] = failed ? "query failed " + Error(c) : "listed";
+            }
+        } else if (c.name == "OnRspQryTrade") {
+            if (c.hasRecord && !failed) {
+                m_tradeRows[c.requestId].insert(c.As<CQarelFtdcTradeField>().TradeID);
+            }
+            if (c.last) {
+                m_ended[c.requestId] = failed ? "query failed " + Error(c) : "listed";
+            }
+        }
+    }
     void LogIn()
     {
         CQarelFtdcReqUserLoginField login{};
         std::strcpy(login.BrokerID, "9999");
         std::strcpy(login.UserID, kUser);
         std::strcpy(login.Password, "123456");
-        int id = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
+        const int id = Read([&] {
             if (m_loginPending) {
-                return;
+                return 0;
             }
             m_loginPending = true;
-            id = 1000 + ++m_loginCount;
+            return 1000 + ++m_loginCount;
+        });
+        if (id == 0) {
+            return;
         }
         const int r = m_api->ReqUserLogin(&login, id);
         Change([&] {
@@ -195,16 +166,9 @@ private:
             m_loginPending = m_loginPending && r == 0;
         });
     }
-    static std::string Error(const CQarelFtdcRspInfoField* info)
+    static std::string Error(const ovtest::SCall& c)
     {
-        return info != nullptr ? std::to_string(info->ErrorID) : "without a record";
-    }
-    template <typename F>
-    void Change(F f)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        return c.hasInfo ? std::to_string(c.errorId) : "without a record";
     }
 };
 
@@ -281,21 +245,15 @@ SRunSummary FaultCuts::Run(size_t cutAt)
     fs::create_directories(flow);
 
     CCutApp app;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((flow.string() + "/").c_str());
+    // The application logs in by itself once its front is connected.
+    CQarelFtdcTraderApi* api = ovroad::StartInstance(
+        flow.string() + "/", app, "tcp://127.0.0.1:" + std::to_string(sim.Port()),
+        ovroad::SInstanceSettings{1, 1, false}, [&](CQarelFtdcTraderApi* created) { app.m_api = created; });
     if (api == nullptr) {
         ADD_FAILURE() << "no instance";
         return summary;
     }
     ovroad::SReleaser release(api);
-    app.m_api = api;
-    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterSpi(&app);
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(1);
-    api->SubscribePublicTopic(1);
-    api->Init();
 
     // What every request of the run returned 0 for, and how it ended.
     std::vector<int> accepted;

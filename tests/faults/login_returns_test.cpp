@@ -25,6 +25,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -37,7 +38,7 @@ constexpr char kUser[] = "10001";
 
 // Logs in on every OnFrontConnected; counts what it is told since the last
 // loss of its connection (its resume type tells every login the whole day).
-class CRelogApp final : public CQarelFtdcTraderSpi {
+class CRelogApp final : public ovtest::COwnTraderRecorder {
 public:
     void OnFrontConnected() override
     {
@@ -46,59 +47,35 @@ public:
         std::strcpy(login.UserID, kUser);
         std::strcpy(login.Password, "123456");
         m_api->ReqUserLogin(&login, 1);
-    }
-    void OnFrontDisconnected(int) override
-    {
-        Change([&] {
-            ++m_disconnected;
-            m_traded.clear();
-            m_trades.clear();
-        });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] { m_logins += info != nullptr && info->ErrorID == 0 ? 1 : 0; });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            m_traded[p->OrderRef] = p->TradedVolume;
-            m_cancelled[p->OrderRef] += p->OrderStatus == '5' ? 1 : 0;
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] { ++m_trades[p->TradeID]; });
-    }
-    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int, bool bIsLast) override
-    {
-        Change([&] { m_instrumentAnswers += bIsLast ? 1 : 0; });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+        COwnTraderRecorder::OnFrontConnected();
     }
 
     CQarelFtdcTraderApi* m_api = nullptr;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_disconnected = 0;
-    int m_logins = 0;
+    int m_logins = 0;  // that succeeded
     int m_instrumentAnswers = 0;
     std::map<std::string, int> m_traded;     // the last report's traded volume by reference
     std::map<std::string, int> m_trades;     // times each trade was told
     std::map<std::string, int> m_cancelled;  // times each order was told cancelled, by reference
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontDisconnected") {
+            ++m_disconnected;
+            m_traded.clear();
+            m_trades.clear();
+        } else if (c.name == "OnRspUserLogin") {
+            m_logins += c.hasInfo && c.errorId == 0 ? 1 : 0;
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_traded[o.OrderRef] = o.TradedVolume;
+            m_cancelled[o.OrderRef] += o.OrderStatus == '5' ? 1 : 0;
+        } else if (c.name == "OnRtnTrade") {
+            ++m_trades[c.As<CQarelFtdcTradeField>().TradeID];
+        } else if (c.name == "OnRspQryInstrument") {
+            m_instrumentAnswers += c.last ? 1 : 0;
+        }
     }
 };
 
@@ -147,20 +124,9 @@ protected:
     // none can be made.
     CQarelFtdcTraderApi* CreateInstance(CRelogApp& app, int resume)
     {
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
-        if (api == nullptr) {
-            return nullptr;
-        }
-        app.m_api = api;
-        const std::string front = "tcp://127.0.0.1:" + std::to_string(m_sim.Port());
-        std::vector<char> frontText(front.begin(), front.end());
-        frontText.push_back('\0');
-        api->RegisterSpi(&app);
-        api->RegisterFront(frontText.data());
-        api->SubscribePrivateTopic(resume);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        return api;
+        return ovroad::StartInstance(m_dir.string() + "/", app, "tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+                                     ovroad::SInstanceSettings{resume, 0, false},
+                                     [&](CQarelFtdcTraderApi* api) { app.m_api = api; });
     }
 
     fs::path m_dir;

@@ -25,6 +25,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -40,45 +41,8 @@ constexpr double kFarBelow = 71000;
 
 // Records what it is told in each login, counted from 0 and moved on by
 // every loss of the connection.
-class CEpochApp final : public CQarelFtdcTraderSpi {
+class CEpochApp final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Change([&] { ++m_connected; });
-    }
-    void OnFrontDisconnected(int) override
-    {
-        Change([&] { ++m_epoch; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            ++m_logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] { m_traded[p->OrderRef] = p->TradedVolume; });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] { ++m_trades[m_epoch][p->TradeID]; });
-    }
-    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int, bool bIsLast) override
-    {
-        Change([&] { m_instrumentAnswers += bIsLast ? 1 : 0; });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     int m_epoch = 0;
     int m_logins = 0;
@@ -88,12 +52,23 @@ public:
     std::map<int, std::map<std::string, int>> m_trades;  // times each fill was told, by login
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            ++m_epoch;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            ++m_logins;
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_traded[o.OrderRef] = o.TradedVolume;
+        } else if (c.name == "OnRtnTrade") {
+            ++m_trades[m_epoch][c.As<CQarelFtdcTradeField>().TradeID];
+        } else if (c.name == "OnRspQryInstrument") {
+            m_instrumentAnswers += c.last ? 1 : 0;
+        }
     }
 };
 
@@ -122,24 +97,7 @@ protected:
     }
     void TearDown() override { EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir)); }
 
-    static int LogIn(CQarelFtdcTraderApi* api, CEpochApp& app)
-    {
-        int before = 0;
-        {
-            std::lock_guard<std::mutex> lock(app.m_mutex);
-            before = app.m_logins;
-        }
-        CQarelFtdcReqUserLoginField login{};
-        std::strcpy(login.BrokerID, "9999");
-        std::strcpy(login.UserID, kUser);
-        std::strcpy(login.Password, "123456");
-        if (api->ReqUserLogin(&login, 1) != 0) {
-            return -1;
-        }
-        EXPECT_TRUE(app.WaitFor([&] { return app.m_logins > before; })) << "login answered";
-        std::lock_guard<std::mutex> lock(app.m_mutex);
-        return app.m_loginError;
-    }
+    static int LogIn(CQarelFtdcTraderApi* api, CEpochApp& app) { return ovroad::LogIn(api, app, kUser, 1); }
 
     fs::path m_dir;
 };
@@ -160,18 +118,12 @@ TEST_P(FaultReloginFills, EachFillIsToldAtMostOnceAndNonePromisedIsMissing)
     // not told the first report after it (it stands for the last one seen
     // before); the first login resumes instead, so that it sees its order.
     const int firstResume = c.numbered && c.resume == 2 ? 1 : c.resume;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", app, "tcp://127.0.0.1:" + std::to_string(sim.Port()),
+                              ovroad::SInstanceSettings{firstResume, 0, true});
     ASSERT_NE(api, nullptr);
     ovroad::SReleaser release(api);
-    const std::string front = "tcp://127.0.0.1:" + std::to_string(sim.Port());
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterSpi(&app);
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(firstResume);
-    api->SubscribePublicTopic(0);
-    api->Init();
-    ASSERT_TRUE(app.WaitFor([&] { return app.m_connected == 1; })) << "front connected";
+    ASSERT_TRUE(app.WaitFor([&] { return app.m_connected == 1; })) << "front connected once";
     ASSERT_EQ(LogIn(api, app), 0);
     // The first login's queries are done before the cut, so that none of
     // them is left to run into the second login.

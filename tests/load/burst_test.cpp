@@ -23,6 +23,7 @@
 #include "OVTradeAPI.h"
 #include "load/gateway_process.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -55,44 +56,23 @@ size_t ResidentBytes()
 
 // What the application heard. The first fill and the first query row can
 // be made to stall their callback, as a slow application would.
-class CBurstRecorder final : public CQarelFtdcTraderSpi {
+class CBurstRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Change([&] { ++m_connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            ++m_logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] { ++m_orderReports[p->LocalOrderNo]; });
-    }
     void OnRtnTrade(CQarelFtdcTradeField* p) override
     {
         Stall(m_tradeStall);
-        Change([&] { m_trades.emplace_back(p->TradeID); });
+        COwnTraderRecorder::OnRtnTrade(p);
     }
-    void OnRspQryTrade(CQarelFtdcTradeField* p, CQarelFtdcRspInfoField*, int, bool bIsLast) override
+    void OnRspQryTrade(CQarelFtdcTradeField* p, CQarelFtdcRspInfoField* info, int id, bool last) override
     {
         Stall(m_rowStall);
-        Change([&] {
-            if (p != nullptr) {
-                m_rows.emplace_back(p->TradeID);
-            }
-            m_lastRows += bIsLast ? 1 : 0;
-        });
+        COwnTraderRecorder::OnRspQryTrade(p, info, id, last);
     }
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = 60s)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+        return COwnTraderRecorder::WaitFor(pred, limit);
     }
 
     // Makes the next such callback take `stall`; set before the burst.
@@ -102,15 +82,13 @@ public:
     // Makes the next stall last until LetGo as well.
     void Hold()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_held = true;
+        Change([&] { m_held = true; });
     }
     void LetGo()
     {
         Change([&] { m_held = false; });
     }
 
-    std::mutex m_mutex;
     int m_connected = 0;
     int m_logins = 0;
     int m_loginError = -1;
@@ -120,6 +98,25 @@ public:
     int m_lastRows = 0;
 
 private:
+    void View(const ovtest::SCall& c) override
+    {
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            ++m_logins;
+        } else if (c.name == "OnRtnOrder") {
+            ++m_orderReports[c.As<CQarelFtdcOrderField>().LocalOrderNo];
+        } else if (c.name == "OnRtnTrade") {
+            m_trades.emplace_back(c.As<CQarelFtdcTradeField>().TradeID);
+        } else if (c.name == "OnRspQryTrade") {
+            if (c.hasRecord) {
+                m_rows.emplace_back(c.As<CQarelFtdcTradeField>().TradeID);
+            }
+            m_lastRows += c.last ? 1 : 0;
+        }
+    }
+
     // The stall lasts its time, and past it while the test holds it (five
     // minutes at most). Its beginning wakes the waiters, and Stalling()
     // stays true until it ends, so a test that looks late still sees it.
@@ -129,24 +126,12 @@ private:
         if (stall <= 0) {
             return;
         }
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(stall);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_stalling.store(true);
-        m_changed.notify_all();
-        m_changed.wait_until(lock, until, [] { return false; });
-        m_changed.wait_for(lock, 300s, [&] { return !m_held; });
+        Change([&] { m_stalling.store(true); });
+        COwnTraderRecorder::WaitFor([] { return false; }, std::chrono::milliseconds(stall));
+        COwnTraderRecorder::WaitFor([&] { return !m_held; }, 300s);
         m_stalling.store(false);
     }
 
-    template <typename F>
-    void Change(F f)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
-    }
-
-    std::condition_variable m_changed;
     std::atomic<long> m_tradeStall{0};
     std::atomic<long> m_rowStall{0};
     std::atomic<bool> m_stalling{false};

@@ -14,6 +14,7 @@
 #include <map>
 
 #include "release/release_world.h"
+#include "trading/recorders.h"
 
 namespace {
 
@@ -209,67 +210,59 @@ bool IsDefinedResult(int r)
 // Notes logins, cuts, order reports and the errors of the order-insert
 // answers; logs in again whenever the front is connected again, and once
 // more when a login fails (a cut in the middle of it fails it).
-class CCutSpi final : public CQarelFtdcTraderSpi {
+// Logs in on every connection and again after every refused login; an
+// order answer without an error record reads as error 0.
+class CCutSpi final : public ovtest::COwnTraderRecorder {
 public:
+    CCutSpi() : COwnTraderRecorder({0, 0, false}) {}
+
     void OnFrontConnected() override
     {
+        COwnTraderRecorder::OnFrontConnected();
         CQarelFtdcTraderApi* a = api.load();
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            ++connected;
-            changed.notify_all();
-        }
         if (a != nullptr) {
             SendLogin(a, "10001", 1);
         }
     }
-    void OnFrontDisconnected(int) override
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int id, bool last) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++disconnected;
-        changed.notify_all();
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
+        COwnTraderRecorder::OnRspUserLogin(p, info, id, last);
         const bool ok = info != nullptr && info->ErrorID == 0;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            loggedIn += ok ? 1 : 0;
-            changed.notify_all();
-        }
         CQarelFtdcTraderApi* a = api.load();
         if (!ok && a != nullptr) {
             std::this_thread::sleep_for(50ms);  // not at full speed against a gateway that refuses
             SendLogin(a, "10001", 1);
         }
     }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++insertErrors[info != nullptr ? info->ErrorID : 0];
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        orderRefs.insert(p->OrderRef);
-        changed.notify_all();
-    }
 
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = 60s)
     {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
+        return COwnTraderRecorder::WaitFor(pred, limit);
     }
 
     std::atomic<CQarelFtdcTraderApi*> api{nullptr};
-    std::mutex mutex;
-    std::condition_variable changed;
     int connected = 0;
     int disconnected = 0;
     int loggedIn = 0;
     std::map<int, int> insertErrors;  // ErrorID of OnRspOrderInsert -> how often
     std::set<std::string> orderRefs;
+
+private:
+    void View(const ovtest::SCall& c) override
+    {
+        if (c.name == "OnFrontConnected") {
+            ++connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            ++disconnected;
+        } else if (c.name == "OnRspUserLogin") {
+            loggedIn += c.hasInfo && c.errorId == 0 ? 1 : 0;
+        } else if (c.name == "OnRspOrderInsert") {
+            ++insertErrors[c.errorId];
+        } else if (c.name == "OnRtnOrder") {
+            orderRefs.insert(c.As<CQarelFtdcOrderField>().OrderRef);
+        }
+    }
 };
 
 TEST_F(ManyInstances, EightThreadsSendWhileTheGatewayCutsAgainAndAgain)
@@ -411,7 +404,7 @@ TEST_F(ManyInstances, EightThreadsSendWhileTheGatewayCutsAgainAndAgain)
     }
     // Once the cuts stop the instance is logged in again and trades.
     {
-        std::lock_guard<std::mutex> lock(spi.mutex);
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
         EXPECT_GT(spi.disconnected, 0);
     }
     int r = 1;

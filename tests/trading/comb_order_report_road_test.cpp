@@ -2,7 +2,6 @@
 // public interface against the simulated exchange on loopback: it names the
 // instrument as the order did, legs and strategy, and the order table keeps
 // that name for the order's later states.
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -11,34 +10,22 @@
 namespace extworld {
 namespace {
 
-class COrderReports final : public CQarelFtdcTraderSpi {
-public:
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_orders.push_back(*p);
-        m_changed.notify_all();
-    }
-    std::vector<CQarelFtdcOrderField> Wait(size_t count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, 20s, [&] { return m_orders.size() >= count; });
-        return m_orders;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<CQarelFtdcOrderField> m_orders;
-};
-
 class CombOrderReportRoad : public ExtWorld {};
 
 TEST_F(CombOrderReportRoad, TheReportOfAnAcceptedCombinationOrderNamesItsInstrument)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn(false));
-    COrderReports reports;
+    // The order reports, told to a callback object registered after the login.
+    CTraderRecorder reports(m_calls);
     m_api->RegisterSpi(&reports);
+    const auto told = [&](size_t count) {
+        std::vector<CQarelFtdcOrderField> out;
+        for (const SCall& c : m_calls.Of("OnRtnOrder", count)) {
+            EXPECT_EQ(c.from, &reports);
+            out.push_back(c.As<CQarelFtdcOrderField>());
+        }
+        return out;
+    };
     const std::string key = OrderKey("3");
     // The answer's own values everywhere, its notice sequence blank and the
     // order's key where the report reads it.
@@ -56,10 +43,10 @@ TEST_F(CombOrderReportRoad, TheReportOfAnAcceptedCombinationOrderNamesItsInstrum
     order.OrderVolume = 2;
     order.LimitPrice = 5;
     ASSERT_EQ(m_api->ReqOrderInsert(&order, 31), 0);
-    auto told = reports.Wait(1);
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_STREQ(told[0].InstrumentID, "SP cu2601&cu2602");
-    EXPECT_EQ(told[0].OrderType, '2') << "a combination order";
+    const auto first = told(1);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_STREQ(first[0].InstrumentID, "SP cu2601&cu2602");
+    EXPECT_EQ(first[0].OrderType, '2') << "a combination order";
 
     // A later state from the gateway updates the stored order, whose name
     // stands.
@@ -78,11 +65,11 @@ TEST_F(CombOrderReportRoad, TheReportOfAnAcceptedCombinationOrderNamesItsInstrum
         line += f + "|";
     }
     ASSERT_GT(m_sim.Push(line), 0);
-    told = reports.Wait(2);
-    ASSERT_EQ(told.size(), 2u);
-    EXPECT_STREQ(told[1].InstrumentID, "SP cu2601&cu2602");
-    EXPECT_EQ(told[1].FrontID, told[0].FrontID);
-    EXPECT_EQ(told[1].SessionID, told[0].SessionID);
+    const auto both = told(2);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_STREQ(both[1].InstrumentID, "SP cu2601&cu2602");
+    EXPECT_EQ(both[1].FrontID, both[0].FrontID);
+    EXPECT_EQ(both[1].SessionID, both[0].SessionID);
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace extworld {
@@ -83,181 +84,13 @@ inline std::string Single(int last, const Set& set = {})
 
 // ------------------------------------------------------------- callbacks
 
-// One callback as the application saw it.
-struct SCall {
-    std::string name;
-    bool hasRecord = false;
-    std::string record;  // the record's bytes
-    int errorId = 0;
-    std::string errorMsg;
-    int requestId = -1;  // -1 for a push
-    bool last = false;
-
-    template <class T>
-    [[nodiscard]] T As() const
-    {
-        T r{};
-        std::memcpy(&r, record.data(), std::min(sizeof r, record.size()));
-        return r;
-    }
-};
-
-class CCalls {
-public:
-    template <class T>
-    void Answer(const char* name, const T* p, const CQarelFtdcRspInfoField* info, int id, bool last)
-    {
-        SCall c;
-        c.name = name;
-        if (p != nullptr) {
-            c.hasRecord = true;
-            c.record.assign(reinterpret_cast<const char*>(p), sizeof(T));
-        }
-        if (info != nullptr) {
-            c.errorId = info->ErrorID;
-            c.errorMsg = info->ErrorMsg;
-        }
-        c.requestId = id;
-        c.last = last;
-        Add(std::move(c));
-    }
-    template <class T>
-    void Push(const char* name, const T* p)
-    {
-        Answer(name, p, nullptr, -1, true);
-    }
-
-    // The calls for a request ID once there are `count` of them (or what
-    // came within the limit).
-    std::vector<SCall> Wait(int requestId, size_t count, std::chrono::milliseconds limit = 20s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, limit, [&] { return Of(requestId).size() >= count; });
-        return Of(requestId);
-    }
-    // Every call for a request ID so far.
-    std::vector<SCall> Now(int requestId)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return Of(requestId);
-    }
-
-private:
-    void Add(SCall c)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(c));
-        m_changed.notify_all();
-    }
-    std::vector<SCall> Of(int requestId) const
-    {
-        std::vector<SCall> out;
-        for (const auto& c : m_calls) {
-            if (c.requestId == requestId) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<SCall> m_calls;
-};
-
-#define EXT_ANSWER(Name, Record)                                                   \
-    void Name(Record* p, CQarelFtdcRspInfoField* info, int id, bool last) override \
-    {                                                                              \
-        m_calls.Answer(#Name, p, info, id, last);                                  \
-    }
-
-class CCndRecorder final : public COVCndSpi {
-public:
-    explicit CCndRecorder(CCalls& calls) : m_calls(calls) {}
-    EXT_ANSWER(OnRspCnd6077, COVCnd6077OrderField)
-    EXT_ANSWER(OnRspCnd6078, COVCnd6077OrderField)
-    EXT_ANSWER(OnRspCnd6079, COVCnd6077OrderField)
-    EXT_ANSWER(OnRspCnd6081, COVCnd6077OrderField)
-    EXT_ANSWER(OnRspCnd6080, COVCndKeyField)
-    EXT_ANSWER(OnRspCnd6083, COVCndKeyField)
-    EXT_ANSWER(OnRspCnd6073, COVCnd6073OrderField)
-    EXT_ANSWER(OnRspCnd6075, COVCnd6073OrderField)
-    EXT_ANSWER(OnRspCnd6076, COVCndKeyField)
-    EXT_ANSWER(OnRspCnd6074, COVCnd6073OrderField)
-    void OnRtnCndNotice(COVCndNoticeField* p) override { m_calls.Push("OnRtnCndNotice", p); }
-    void OnRtnCndOrderNotice(COVCndOrderNoticeField* p) override { m_calls.Push("OnRtnCndOrderNotice", p); }
-    void OnRtnCndZSZYNotice(COVCndZSZYNoticeField* p) override { m_calls.Push("OnRtnCndZSZYNotice", p); }
-
-private:
-    CCalls& m_calls;
-};
-
-class COptionRecorder final : public COVOptionSpi {
-public:
-    explicit COptionRecorder(CCalls& calls) : m_calls(calls) {}
-    EXT_ANSWER(OnRspQryOVExecOrder, COVExecOrderField)
-    EXT_ANSWER(OnRspOVExecOrderInsert, CQarelFtdcInputExecOrderField)
-    EXT_ANSWER(OnRspQryExecOrderVolume, COVExecOrderVolumeField)
-    EXT_ANSWER(OnRspOption6256, COVRspOption6256Field)
-    EXT_ANSWER(OnRspOption6258, COVRspOption6258Field)
-    EXT_ANSWER(OnRspOption6260, COVRspOption6260Field)
-    EXT_ANSWER(OnRspOption6261, COVRspOption6261Field)
-    EXT_ANSWER(OnRspOption6262, COVRspOption6262Field)
-    EXT_ANSWER(OnRspOption6162, COVRspOption6162Field)
-    EXT_ANSWER(OnRspOption6161, COVRspOption6161Field)
-    EXT_ANSWER(OnRspOption6163, COVRspOption6163Field)
-    EXT_ANSWER(OnRspOption6263, COVRspOption6263Field)
-    EXT_ANSWER(OnRspOption6264, COVRspOption6264Field)
-    EXT_ANSWER(OnRspOption6266, COVRspOption6266Field)
-    EXT_ANSWER(OnRspOption6267, COVRspOption6267Field)
-    EXT_ANSWER(OnRspOption6268, COVCndKeyField)
-
-private:
-    CCalls& m_calls;
-};
-
-#undef EXT_ANSWER
-
-// The trader callbacks that these tests look at.
-class CTraderRecorder final : public CQarelFtdcTraderSpi {
-public:
-    explicit CTraderRecorder(CCalls& calls) : m_calls(calls) {}
-    void OnFrontConnected() override { Bump(m_connected); }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_loginError = info != nullptr ? info->ErrorID : -999;
-        if (p != nullptr) {
-            m_login = *p;
-        }
-        ++m_logins;
-        m_changed.notify_all();
-    }
-    void OnRtnExecOrder(CQarelFtdcExecOrderField* p) override { m_calls.Push("OnRtnExecOrder", p); }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    int m_connected = 0;
-    int m_logins = 0;
-    int m_loginError = -1;
-    CQarelFtdcRspUserLoginField m_login{};
-
-private:
-    void Bump(int& counter)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++counter;
-        m_changed.notify_all();
-    }
-    CCalls& m_calls;
-};
+// Every callback of the instance and of its extensions goes into one call
+// log: answers under their request ID, pushes under -1 with the last flag.
+using ovtest::CCallLog;
+using ovtest::CCndRecorder;
+using ovtest::COptionRecorder;
+using ovtest::CTraderRecorder;
+using ovtest::SCall;
 
 // ------------------------------------------------------------- call log
 
@@ -407,23 +240,34 @@ protected:
         api->RegisterFront(m_front);
         api->SubscribePrivateTopic(0);
         api->SubscribePublicTopic(0);
+        const int connected = m_calls.Read([&] { return spi.Connections(); });
+        const int logins = m_calls.Read([&] { return spi.Logins(); });
         api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+        EXPECT_TRUE(m_calls.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
         CQarelFtdcReqUserLoginField req{};
         std::strcpy(req.BrokerID, kBroker);
         std::strcpy(req.UserID, user);
         std::strcpy(req.Password, kPassword);
         std::strcpy(req.ClientProductInfo, "demo");
         EXPECT_EQ(api->ReqUserLogin(&req, kLoginId), 0);
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > 0; })) << "login answered";
-        EXPECT_EQ(spi.m_loginError, 0);
+        EXPECT_TRUE(m_calls.WaitFor([&] { return spi.Logins() > logins; })) << "login answered";
+        const SCall answer = LastLogin(spi);
+        EXPECT_TRUE(answer.hasInfo) << "login answered with its error record";
+        EXPECT_EQ(answer.errorId, 0) << answer.errorMsg;
         return api;
     }
 
-    // The order key that an exercise of reference `ref` sends.
-    std::string OrderKey(const char* ref) const
+    // The last login answer that `spi` was given.
+    SCall LastLogin(const CTraderRecorder& spi)
     {
-        return std::to_string(m_trader.m_login.FrontID) + "#" + std::to_string(m_trader.m_login.SessionID) + "#" + ref;
+        return m_calls.Read([&] { return spi.LastLogin(); });
+    }
+
+    // The order key that an exercise of reference `ref` sends.
+    std::string OrderKey(const char* ref)
+    {
+        const auto login = LastLogin(m_trader).As<CQarelFtdcRspUserLoginField>();
+        return std::to_string(login.FrontID) + "#" + std::to_string(login.SessionID) + "#" + ref;
     }
 
     // The request line with this ID and function, once it reached the gateway.
@@ -473,7 +317,7 @@ protected:
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
     fs::path m_dir;
     char m_front[64] = {};
-    CCalls m_calls;
+    CCallLog m_calls;
     CTraderRecorder m_trader{m_calls};
     CCndRecorder m_cndSpi{m_calls};
     COptionRecorder m_optionSpi{m_calls};

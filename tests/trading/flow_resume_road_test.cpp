@@ -40,6 +40,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/child_process.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -62,43 +63,8 @@ std::string Env(const char* name)
 
 // What a run heard, one line per report: "order <ref> <status>" or
 // "trade <trade id> <ref>".
-class CRunRecorder final : public CQarelFtdcTraderSpi {
+class CRunRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Change([this] { ++m_connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            ++m_logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            m_lines.push_back(std::string("order ") + p->OrderRef + " " + p->OrderStatus);
-            m_status[p->OrderRef] = p->OrderStatus;
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] {
-            m_lines.push_back(std::string("trade ") + p->TradeID + " " + p->OrderRef);
-            ++m_tradesOf[p->OrderRef];
-        });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     int m_logins = 0;
     int m_loginError = -1;
@@ -107,12 +73,22 @@ public:
     std::map<std::string, int> m_tradesOf;
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            ++m_logins;
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_lines.push_back(std::string("order ") + o.OrderRef + " " + o.OrderStatus);
+            m_status[o.OrderRef] = o.OrderStatus;
+        } else if (c.name == "OnRtnTrade") {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            m_lines.push_back(std::string("trade ") + t.TradeID + " " + t.OrderRef);
+            ++m_tradesOf[t.OrderRef];
+        }
     }
 };
 
@@ -149,28 +125,10 @@ void RunChild()
     const std::string phase = Env(kPhase);
     const int resume = std::atoi(Env(kResume).c_str());
     CRunRecorder spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((dir + "/flow/").c_str());
+    CQarelFtdcTraderApi* api = ovroad::StartInstance(dir + "/flow/", spi, Env(kFront), resume);
     ASSERT_NE(api, nullptr);
-    struct SRelease {
-        CQarelFtdcTraderApi* api;
-        ~SRelease() { api->Release(); }
-    } release{api};
-    api->RegisterSpi(&spi);
-    const std::string front = Env(kFront);
-    std::vector<char> frontText(front.begin(), front.end());
-    frontText.push_back('\0');
-    api->RegisterFront(frontText.data());
-    api->SubscribePrivateTopic(resume);
-    api->SubscribePublicTopic(resume);
-    api->Init();
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
-    CQarelFtdcReqUserLoginField login{};
-    std::strcpy(login.BrokerID, "9999");
-    std::strcpy(login.UserID, kUser);
-    std::strcpy(login.Password, "123456");
-    ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.m_logins > 0; }));
-    ASSERT_EQ(spi.m_loginError, 0);
+    ovroad::SReleaser release(api);
+    ASSERT_EQ(ovroad::LogIn(api, spi, kUser, 1), 0);
 
     if (phase == "first") {
         // The resting order goes first: the exchange reports in the order it

@@ -24,7 +24,7 @@ TEST_F(HeldQueryRoad, AQueryMadeBeforeTheLoginCarriesTheLoginThatCompleted)
     m_api->RegisterSpi(&m_trader);
     m_api->RegisterFront(m_front);
     m_api->Init();
-    ASSERT_TRUE(m_trader.WaitFor([&] { return m_trader.m_connected > 0; }));
+    ASSERT_TRUE(m_calls.WaitFor([&] { return m_trader.Connections() > 0; }));
 
     // Queried while nobody is logged in: the record's broker and customer
     // where the line takes them, the login's everywhere else.
@@ -50,9 +50,11 @@ TEST_F(HeldQueryRoad, AQueryMadeBeforeTheLoginCarriesTheLoginThatCompleted)
     std::strcpy(login.Password, kPassword);
     std::strcpy(login.ClientProductInfo, "demo");
     ASSERT_EQ(m_api->ReqUserLogin(&login, kLoginId), 0);
-    ASSERT_TRUE(m_trader.WaitFor([&] { return m_trader.m_logins > 0; }));
-    ASSERT_EQ(m_trader.m_loginError, 0);
-    const std::string day = m_trader.m_login.TradingDay;
+    ASSERT_TRUE(m_calls.WaitFor([&] { return m_trader.Logins() > 0; }));
+    const SCall answer = LastLogin(m_trader);
+    ASSERT_TRUE(answer.hasInfo);
+    ASSERT_EQ(answer.errorId, 0);
+    const std::string day = answer.As<CQarelFtdcRspUserLoginField>().TradingDay;
     ASSERT_FALSE(day.empty());
 
     struct SHeld {

@@ -26,53 +26,14 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
+#include "trading/road_support.h"
 
 namespace {
 
 using namespace OrvantisAPI;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-
-class CLoginRecorder final : public CQarelFtdcTraderSpi {
-public:
-    void OnFrontConnected() override { Bump(connected); }
-    void OnFrontDisconnected(int) override { Bump(disconnected); }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int requestId, bool) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        hadRecord = p != nullptr;
-        errorId = info != nullptr ? info->ErrorID : -999;
-        errorMsg = info != nullptr ? info->ErrorMsg : "";
-        loginRequestId = requestId;
-        ++logins;
-        changed.notify_all();
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    int connected = 0;
-    int disconnected = 0;
-    int logins = 0;
-    bool hadRecord = false;
-    int errorId = 0;
-    std::string errorMsg;
-    int loginRequestId = -1;
-
-private:
-    void Bump(int& counter)
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++counter;
-        changed.notify_all();
-    }
-};
 
 class LoginRoad : public ::testing::Test {
 protected:
@@ -86,15 +47,8 @@ protected:
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_spi, m_front);
         ASSERT_NE(m_api, nullptr);
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(m_front);
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
-        ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.connected > 0; })) << "front connected";
     }
 
     void TearDown() override
@@ -109,22 +63,26 @@ protected:
     // Sends a login; true once it is answered.
     bool LogIn(int requestId)
     {
-        int before = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_spi.mutex);
-            before = m_spi.logins;
-        }
+        const int before = m_calls.Read([&] { return m_spi.Logins(); });
         CQarelFtdcReqUserLoginField req{};
         std::strcpy(req.BrokerID, "9999");
         std::strcpy(req.UserID, "10001");
         std::strcpy(req.Password, "123456");
         EXPECT_EQ(m_api->ReqUserLogin(&req, requestId), 0);
-        return m_spi.WaitFor([&] { return m_spi.logins > before; });
+        return m_calls.WaitFor([&] { return m_spi.Logins() > before; }, 30s);
+    }
+
+    // The last login answer.
+    ovtest::SCall Login()
+    {
+        return m_calls.Read([&] { return m_spi.LastLogin(); });
     }
 
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
-    CLoginRecorder m_spi;
+    // A login answer without an error record reads as error -999.
+    ovtest::COwnTraderRecorder m_spi;
+    ovtest::CCallLog& m_calls = m_spi.Log();
     CQarelFtdcTraderApi* m_api = nullptr;
     fs::path m_dir;
     char m_front[64] = {};
@@ -156,15 +114,15 @@ TEST_F(LoginRoad, ALoginWithoutAnAnswerKeepsTheApplicationsRequestId)
         c.breakIt(m_sim);
         ASSERT_TRUE(LogIn(++requestId));
         c.mend(m_sim);
-        std::lock_guard<std::mutex> lock(m_spi.mutex);
-        EXPECT_NE(m_spi.errorId, 0);
-        EXPECT_FALSE(m_spi.hadRecord);
-        EXPECT_EQ(m_spi.loginRequestId, requestId);
+        const auto login = Login();
+        EXPECT_NE(login.errorId, 0);
+        EXPECT_FALSE(login.hasRecord);
+        EXPECT_EQ(login.requestId, requestId);
     }
     ASSERT_TRUE(LogIn(++requestId));
-    std::lock_guard<std::mutex> lock(m_spi.mutex);
-    EXPECT_EQ(m_spi.errorId, 0) << m_spi.errorMsg;
-    EXPECT_EQ(m_spi.loginRequestId, requestId);
+    const auto login = Login();
+    EXPECT_EQ(login.errorId, 0) << login.errorMsg;
+    EXPECT_EQ(login.requestId, requestId);
 }
 
 // The connection is cut while the reference data loads (at the bank-account
@@ -183,19 +141,19 @@ TEST_F(LoginRoad, ALoginCutWhileTheReferenceDataLoadsIsNotReportedAsLoggedIn)
     });
     ASSERT_TRUE(LogIn(71));
     {
-        std::lock_guard<std::mutex> lock(m_spi.mutex);
-        EXPECT_EQ(m_spi.errorId, -20);
-        EXPECT_FALSE(m_spi.hadRecord);
-        EXPECT_EQ(m_spi.loginRequestId, 71);
+        const auto login = Login();
+        EXPECT_EQ(login.errorId, -20);
+        EXPECT_FALSE(login.hasRecord);
+        EXPECT_EQ(login.requestId, 71);
     }
     // The cut is told as a disconnection, and the front is found again
     // before the next login can be sent.
-    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.disconnected > 0 && m_spi.connected > 1; }));
+    ASSERT_TRUE(m_calls.WaitFor([&] { return m_spi.Disconnections() > 0 && m_spi.Connections() > 1; }, 30s));
     ASSERT_TRUE(LogIn(72));
-    std::lock_guard<std::mutex> lock(m_spi.mutex);
-    EXPECT_EQ(m_spi.errorId, 0) << m_spi.errorMsg;
-    EXPECT_TRUE(m_spi.hadRecord);
-    EXPECT_EQ(m_spi.loginRequestId, 72);
+    const auto login = Login();
+    EXPECT_EQ(login.errorId, 0) << login.errorMsg;
+    EXPECT_TRUE(login.hasRecord);
+    EXPECT_EQ(login.requestId, 72);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -32,54 +33,8 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 // What one instance's callbacks saw; every wait has a generous limit.
-class CRecorder final : public CQarelFtdcTraderSpi {
+class CRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override { Bump(m_connected); }
-    void OnFrontDisconnected(int nReason) override
-    {
-        m_reason = nReason;
-        Bump(m_disconnected);
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool last) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_loginError = info != nullptr ? info->ErrorID : -999;
-        if (p != nullptr) {
-            m_login = *p;
-        }
-        m_loginLast = last;
-        ++m_logins;
-        m_changed.notify_all();
-    }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_insertErrors.push_back(info != nullptr ? info->ErrorID : -999);
-        m_changed.notify_all();
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_orders[p->OrderRef] = *p;
-        ++m_orderReports;
-        m_changed.notify_all();
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_trades[p->TradeID] = *p;
-        m_changed.notify_all();
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     int m_disconnected = 0;
     int m_reason = 0;
@@ -93,11 +48,30 @@ public:
     int m_orderReports = 0;
 
 private:
-    void Bump(int& counter)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        ++counter;
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            m_reason = c.reason;
+            ++m_disconnected;
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            if (c.hasRecord) {
+                m_login = c.As<CQarelFtdcRspUserLoginField>();
+            }
+            m_loginLast = c.last;
+            ++m_logins;
+        } else if (c.name == "OnRspOrderInsert") {
+            m_insertErrors.push_back(c.errorId);
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_orders[o.OrderRef] = o;
+            ++m_orderReports;
+        } else if (c.name == "OnRtnTrade") {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            m_trades[t.TradeID] = t;
+        }
     }
 };
 
@@ -144,36 +118,11 @@ protected:
         EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
-    CQarelFtdcTraderApi* Start(CRecorder& spi)
-    {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        EXPECT_NE(api, nullptr);
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(0);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
-        return api;
-    }
+    CQarelFtdcTraderApi* Start(CRecorder& spi) { return ovroad::StartInstance(m_dir.string() + "/", spi, m_front); }
 
     static int Login(CQarelFtdcTraderApi* api, CRecorder& spi, const char* user, int requestId)
     {
-        const int before = spi.m_logins;
-        CQarelFtdcReqUserLoginField req{};
-        std::strcpy(req.BrokerID, "9999");
-        std::strcpy(req.UserID, user);
-        std::strcpy(req.Password, "123456");
-        const int r = api->ReqUserLogin(&req, requestId);
-        if (r != 0) {
-            return r;
-        }
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > before; })) << "login answered";
-        return spi.m_loginError;
+        return ovroad::LogIn(api, spi, user, requestId);
     }
 
     double Price(const char* instrument, bool buy) const
@@ -310,10 +259,8 @@ TEST_F(MainRoad, TwoInstancesTradeAtOnceWithoutSeeingEachOther)
 namespace {
 
 // A callback object that does awkward things from inside its callbacks.
-class CAwkward final : public CQarelFtdcTraderSpi {
+class CAwkward final : public ovtest::COwnTraderRecorder {
 public:
-    std::mutex mutex;
-    std::condition_variable changed;
     int connected = 0;
     int logins = 0;
     int throws = 0;
@@ -329,57 +276,52 @@ public:
     bool createOnLogin = false;
     std::string flowPath;
 
-    void OnFrontConnected() override { Bump(connected); }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField*, int, bool) override
+    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int id, bool last) override
     {
         if (createOnLogin && created == nullptr) {
             created = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
         }
-        Bump(logins);
+        COwnTraderRecorder::OnRspUserLogin(p, info, id, last);
     }
-    void OnRtnOrder(CQarelFtdcOrderField*) override
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
     {
-        Bump(orders);
+        COwnTraderRecorder::OnRtnOrder(p);
         if (throwOnOrder) {
             throwOnOrder = false;  // once: the message in hand is lost, the next ones are not
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                ++throws;
-            }
+            Change([this] { ++throws; });
             throw std::runtime_error("application fault");
         }
     }
-    void OnRtnTrade(CQarelFtdcTradeField*) override
+    void OnRtnTrade(CQarelFtdcTradeField* p) override
     {
         if (sendNext) {
             sendNext = false;
             api->ReqOrderInsert(&next, 99);
         } else if (releaseOnTrade) {
             bool already = false;
-            {
-                std::lock_guard<std::mutex> lock(mutex);
+            Change([&] {
                 already = released;
                 released = true;
-            }
+            });
             if (!already) {
                 api->Release();
             }
         }
-        Bump(trades);
-    }
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
+        COwnTraderRecorder::OnRtnTrade(p);
     }
 
 private:
-    void Bump(int& counter)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        ++counter;
-        changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++connected;
+        } else if (c.name == "OnRspUserLogin") {
+            ++logins;
+        } else if (c.name == "OnRtnOrder") {
+            ++orders;
+        } else if (c.name == "OnRtnTrade") {
+            ++trades;
+        }
     }
 };
 
@@ -399,7 +341,7 @@ TEST_F(MainRoad, CallbacksMayThrowTradeReleaseAndCreate)
         {
             bool released = false;
             {
-                std::lock_guard<std::mutex> lock(spi.mutex);
+                std::lock_guard<std::mutex> lock(spi.m_mutex);
                 released = spi.released;
                 spi.released = true;
             }

@@ -604,7 +604,7 @@ TEST_F(OptionRoad, RowsCarryTheLastFlagAndFailuresComeWithoutARecord)
 TEST_F(OptionRoad, TheLatestCallbackObjectOfAKindReceivesTheAnswers)
 {
     ASSERT_NO_FATAL_FAILURE(LogIn());
-    CCalls later;
+    CCallLog later;
     COptionRecorder second(later);
     EXPECT_EQ(m_api->LoadExtApi(&second, 1), m_optionApi) << "the same interface";
     EXPECT_EQ(m_api->LoadExtApi(nullptr, 1), nullptr);

@@ -22,6 +22,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/road_support.h"
 
 namespace {
@@ -32,84 +33,8 @@ namespace fs = std::filesystem;
 
 using SOrderKey = std::tuple<int, int, std::string>;  // front, session, reference
 
-// Every order report, in the order they came; every wait has a generous limit.
-class COrderRecorder final : public CQarelFtdcTraderSpi {
-public:
-    void OnFrontConnected() override
-    {
-        Change([this] { ++m_connected; });
-    }
-    void OnFrontDisconnected(int) override
-    {
-        Change([this] { ++m_disconnected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            if (p != nullptr) {
-                m_login = *p;
-            }
-            ++m_logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] { m_orders.push_back(*p); });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField*) override
-    {
-        Change([this] { ++m_trades; });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 20s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    // The last report of the order with this reference (call under the lock,
-    // that is, from a WaitFor predicate, or once the instance is quiet).
-    const CQarelFtdcOrderField* Last(const char* ref) const
-    {
-        for (auto it = m_orders.rbegin(); it != m_orders.rend(); ++it) {
-            if (std::strcmp(it->OrderRef, ref) == 0) {
-                return &*it;
-            }
-        }
-        return nullptr;
-    }
-
-    std::set<SOrderKey> Keys()
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        std::set<SOrderKey> keys;
-        for (const auto& o : m_orders) {
-            keys.emplace(o.FrontID, o.SessionID, o.OrderRef);
-        }
-        return keys;
-    }
-
-    std::mutex m_mutex;
-    int m_connected = 0;
-    int m_disconnected = 0;
-    int m_logins = 0;
-    int m_loginError = -1;
-    int m_trades = 0;
-    CQarelFtdcRspUserLoginField m_login{};
-    std::vector<CQarelFtdcOrderField> m_orders;
-
-private:
-    template <typename F>
-    void Change(F&& f)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
-    }
-    std::condition_variable m_changed;
-};
+using ovtest::CCallLog;
+using ovtest::SCall;
 
 class OrderReportsRoad : public ::testing::Test {
 protected:
@@ -127,15 +52,8 @@ protected:
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_spi, m_front);
         ASSERT_NE(m_api, nullptr);
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(m_front);
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
-        ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_connected > 0; })) << "front connected";
         ASSERT_EQ(Login(), 0);
     }
 
@@ -148,19 +66,7 @@ protected:
         EXPECT_TRUE(ovtest::RemoveFlowDirectory(m_dir));
     }
 
-    int Login()
-    {
-        const int before = m_spi.m_logins;
-        CQarelFtdcReqUserLoginField req{};
-        std::strcpy(req.BrokerID, "9999");
-        std::strcpy(req.UserID, "10001");
-        std::strcpy(req.Password, "123456");
-        if (m_api->ReqUserLogin(&req, ++m_requestId) != 0) {
-            return -1;
-        }
-        EXPECT_TRUE(m_spi.WaitFor([&] { return m_spi.m_logins > before; })) << "login answered";
-        return m_spi.m_loginError;
-    }
+    int Login() { return ovroad::LogIn(m_api, m_spi, "10001", ++m_requestId); }
 
     double Price(bool buy) const
     {
@@ -195,11 +101,17 @@ protected:
     CQarelFtdcOrderField WaitForStatus(const char* ref, char status)
     {
         CQarelFtdcOrderField seen{};
-        const bool reached = m_spi.WaitFor([&] {
-            const CQarelFtdcOrderField* o = m_spi.Last(ref);
-            if (o != nullptr && o->OrderStatus == status) {
-                seen = *o;
-                return true;
+        const bool reached = m_calls.WaitFor([&] {
+            const auto& calls = m_calls.Calls();
+            for (size_t i = calls.size(); i > m_since; --i) {
+                if (calls[i - 1].name != "OnRtnOrder") {
+                    continue;
+                }
+                const auto o = calls[i - 1].As<CQarelFtdcOrderField>();
+                if (std::strcmp(o.OrderRef, ref) == 0) {
+                    seen = o;
+                    return o.OrderStatus == status;
+                }
             }
             return false;
         });
@@ -207,11 +119,34 @@ protected:
         return seen;
     }
 
-    SOrderKey Mine(const char* ref) const { return {m_spi.m_login.FrontID, m_spi.m_login.SessionID, ref}; }
+    // The login that the instance was last given.
+    CQarelFtdcRspUserLoginField LoggedIn()
+    {
+        return m_calls.Read([&] { return m_spi.LastLogin(); }).As<CQarelFtdcRspUserLoginField>();
+    }
+    SOrderKey Mine(const char* ref)
+    {
+        const auto login = LoggedIn();
+        return {login.FrontID, login.SessionID, ref};
+    }
+    // The front, session and reference of every order report.
+    std::set<SOrderKey> Keys()
+    {
+        std::set<SOrderKey> keys;
+        for (const SCall& c : m_calls.Of("OnRtnOrder", 0)) {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            keys.emplace(o.FrontID, o.SessionID, o.OrderRef);
+        }
+        return keys;
+    }
 
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
-    COrderRecorder m_spi;  // outlives the instance, which TearDown releases
+    // Outlives the instance, which TearDown releases; an order's status is
+    // looked for in the reports from call m_since on.
+    ovtest::COwnTraderRecorder m_spi;
+    CCallLog& m_calls = m_spi.Log();
+    size_t m_since = 0;
     CQarelFtdcTraderApi* m_api = nullptr;
     fs::path m_dir;
     char m_front[64] = {};
@@ -239,7 +174,7 @@ TEST_F(OrderReportsRoad, ACancelByExchangeOrderNumberReportsNoOtherOrder)
     // once it is reported the cancel's line has been read too.
     Buy("3", Price(false) - 1000);
     WaitForStatus("3", '3');
-    EXPECT_EQ(m_spi.Keys(), (std::set<SOrderKey>{Mine("2"), Mine("3")}));
+    EXPECT_EQ(Keys(), (std::set<SOrderKey>{Mine("2"), Mine("3")}));
 }
 
 // After a login the orders come back as they stand: a filled order has
@@ -254,22 +189,19 @@ TEST_F(OrderReportsRoad, AfterALoginOrdersReportWhatRemains)
     std::strcpy(cancel.BrokerID, "9999");
     std::strcpy(cancel.InvestorID, "10001");
     std::strcpy(cancel.OrderRef, "2");
-    cancel.FrontID = m_spi.m_login.FrontID;
-    cancel.SessionID = m_spi.m_login.SessionID;
+    cancel.FrontID = LoggedIn().FrontID;
+    cancel.SessionID = LoggedIn().SessionID;
     std::strcpy(cancel.InstrumentID, "cu2601");
     ASSERT_EQ(m_api->ReqOrderAction(&cancel, ++m_requestId), 0);
     WaitForStatus("2", '5');
 
-    {
-        std::lock_guard<std::mutex> lock(m_spi.m_mutex);
-        m_spi.m_orders.clear();
-        m_spi.m_trades = 0;
-    }
+    // From here on only the reports that follow the cut count.
+    m_since = m_calls.Read([&] { return m_calls.Calls().size(); });
     auto connection = m_sim.FindConnection("10001");
     ASSERT_TRUE(connection.has_value());
     m_sim.Cut(*connection);
-    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_disconnected > 0; }));
-    ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_connected > 1; }, 30s)) << "the front is found again";
+    ASSERT_TRUE(m_calls.WaitFor([&] { return m_spi.Disconnections() > 0; }));
+    ASSERT_TRUE(m_calls.WaitFor([&] { return m_spi.Connections() > 1; }, 30s)) << "the front is found again";
     ASSERT_EQ(Login(), 0);
 
     const CQarelFtdcOrderField filled = WaitForStatus("1", '0');

@@ -223,9 +223,9 @@ TEST_F(QueryOrders, ATradeGetsTheReferenceOfItsOrderOnceTheOrderIsKnown)
     order.ValidityType = '3';
     order.VolumeRule = '1';
     order.ConditionKind = '1';
-    const int before = Spi().orderReports;
+    const int before = Spi().Read([&] { return Spi().OrderReports(); });
     ASSERT_EQ(Api().ReqOrderInsert(&order, NextId()), 0);
-    ASSERT_TRUE(Spi().WaitFor([&] { return Spi().orderReports > before; })) << "order reported";
+    ASSERT_TRUE(Spi().WaitFor([&] { return Spi().OrderReports() > before; })) << "order reported";
     const auto orders = Exchange().Orders(kUser);
     ASSERT_FALSE(orders.empty());
     const std::string exchangeOrderId = orders.back().exchangeOrderId;

@@ -36,6 +36,8 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
+#include "trading/road_support.h"
 
 namespace ovtest {
 
@@ -45,107 +47,25 @@ namespace fs = std::filesystem;
 
 inline constexpr auto kGenerous = 20s;
 
-// One answer callback as the application saw it.
-struct SCall {
-    std::string name;
-    int requestId = 0;
-    bool last = false;
-    int errorId = 0;
-    std::string errorMsg;
-    bool hasRecord = false;
-    std::string record;  // the record's bytes, when there was one
-
-    template <class T>
-    [[nodiscard]] T As() const
-    {
-        T r{};
-        EXPECT_EQ(record.size(), sizeof(T)) << name;
-        std::memcpy(&r, record.data(), std::min(record.size(), sizeof(T)));
-        return r;
-    }
-};
-
-// Records every query answer, in the order the callbacks came, with the
-// connections, logins and order reports it was told of.
-class CQueryRecorder final : public CQarelFtdcTraderSpi {
+// The trader recorder of a query test, with a log of its own: every
+// callback in the order it came, read by request ID.
+class CQueryRecorder final : public COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Note([&] { ++connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Note([&] {
-            loginError = info != nullptr ? info->ErrorID : -999;
-            ++logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField*) override
-    {
-        Note([&] { ++orderReports; });
-    }
-
-#define OV_RECORD_ANSWER(callback, Record)                                          \
-    void callback(Record* p, CQarelFtdcRspInfoField* i, int id, bool last) override \
-    {                                                                               \
-        Keep(#callback, p, i, id, last);                                            \
-    }
-    OV_RECORD_ANSWER(OnRspQryOrder, CQarelFtdcOrderField)
-    OV_RECORD_ANSWER(OnRspQryTrade, CQarelFtdcTradeField)
-    OV_RECORD_ANSWER(OnRspQryInvestorPosition, CQarelFtdcInvestorPositionField)
-    OV_RECORD_ANSWER(OnRspQryTradingAccount, CQarelFtdcTradingAccountField)
-    OV_RECORD_ANSWER(OnRspQryInvestor, CQarelFtdcInvestorField)
-    OV_RECORD_ANSWER(OnRspQryTradingCode, CQarelFtdcTradingCodeField)
-    OV_RECORD_ANSWER(OnRspQryExchange, CQarelFtdcExchangeField)
-    OV_RECORD_ANSWER(OnRspQryProduct, CQarelFtdcProductField)
-    OV_RECORD_ANSWER(OnRspQryInstrument, CQarelFtdcInstrumentField)
-    OV_RECORD_ANSWER(OnRspQryDepthMarketData, CQarelFtdcDepthMarketDataField)
-    OV_RECORD_ANSWER(OnRspQryInvestorPositionDetail, CQarelFtdcInvestorPositionDetailField)
-    OV_RECORD_ANSWER(OnRspQrySettlementInfoConfirm, CQarelFtdcSettlementInfoConfirmField)
-    OV_RECORD_ANSWER(OnRspQryInvestorPositionCombineDetail, CQarelFtdcInvestorPositionCombineDetailField)
-    OV_RECORD_ANSWER(OnRspQryCFMMCTradingAccountKey, CQarelFtdcCFMMCTradingAccountKeyField)
-    OV_RECORD_ANSWER(OnRspQryEWarrantOffset, CQarelFtdcEWarrantOffsetField)
-    OV_RECORD_ANSWER(OnRspQryBrokerTradingParams, CQarelFtdcBrokerTradingParamsField)
-    OV_RECORD_ANSWER(OnRspQryBrokerTradingAlgos, CQarelFtdcBrokerTradingAlgosField)
-    OV_RECORD_ANSWER(OnRspQryInstrumentMarginRate, CQarelFtdcInstrumentMarginRateField)
-    OV_RECORD_ANSWER(OnRspQryInstrumentCommissionRate, CQarelFtdcInstrumentCommissionRateField)
-    OV_RECORD_ANSWER(OnRspQryExchangeMarginRate, CQarelFtdcExchangeMarginRateField)
-    OV_RECORD_ANSWER(OnRspQryOptionInstrCommRate, CQarelFtdcOptionInstrCommRateField)
-    OV_RECORD_ANSWER(OnRspQueryMaxOrderVolume, CQarelFtdcQueryMaxOrderVolumeField)
-    OV_RECORD_ANSWER(OnRspQryExecOrder, CQarelFtdcExecOrderField)
-    OV_RECORD_ANSWER(OnRspQryQuote, CQarelFtdcQuoteField)
-    OV_RECORD_ANSWER(OnRspQryTransferSerial, CQarelFtdcTransferSerialField)
-    OV_RECORD_ANSWER(OnRspQryAccountregister, CQarelFtdcAccountregisterField)
-    OV_RECORD_ANSWER(OnRspQryContractBank, CQarelFtdcContractBankField)
-    OV_RECORD_ANSWER(OnRspQueryBankAccountMoneyByFuture, CQarelFtdcReqQueryAccountField)
-    OV_RECORD_ANSWER(OnRspQrySettlementInfo, CQarelFtdcSettlementInfoField)
-    OV_RECORD_ANSWER(OnRspQryTradingNotice, CQarelFtdcTradingNoticeField)
-    OV_RECORD_ANSWER(OnRspQryNotice, CQarelFtdcNoticeField)
-#undef OV_RECORD_ANSWER
-
     template <typename Pred>
     bool WaitFor(Pred pred, std::chrono::milliseconds limit = kGenerous)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+        return log.WaitFor(pred, limit);
     }
 
     // The callbacks of one request ID, in the order they came.
-    std::vector<SCall> CallsOf(int requestId)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return CallsOfLocked(requestId);
-    }
+    std::vector<SCall> CallsOf(int requestId) { return log.Now(requestId); }
     // Whether a callback of the request ID carried the last flag; for the
     // predicate of WaitFor, which holds the lock.
-    bool HasLast(int requestId)
+    bool HasLast(int requestId) const
     {
-        for (const auto& c : m_calls) {
-            if (c.requestId == requestId && c.last) {
-                return true;
-            }
-        }
-        return false;
+        const auto& calls = log.Calls();
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const SCall& c) { return c.requestId == requestId && c.last; });
     }
 
     // The calls of a request ID once one of them carries the last flag (all
@@ -158,49 +78,11 @@ public:
         return CallsOf(requestId);
     }
 
-    // Read them under the lock, or in a WaitFor predicate.
-    std::mutex m_mutex;
-    int connected = 0;
-    int logins = 0;
-    int orderReports = 0;
-    int loginError = -1;
-
-private:
-    template <class F>
-    void Note(F&& f)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
-    }
-    template <class Record>
-    void Keep(const char* name, const Record* p, const CQarelFtdcRspInfoField* info, int id, bool last)
-    {
-        SCall c;
-        c.name = name;
-        c.requestId = id;
-        c.last = last;
-        c.errorId = info != nullptr ? info->ErrorID : -999;
-        c.errorMsg = info != nullptr ? info->ErrorMsg : "";
-        c.hasRecord = p != nullptr;
-        if (p != nullptr) {
-            c.record.assign(reinterpret_cast<const char*>(p), sizeof(Record));
-        }
-        Note([&] { m_calls.push_back(std::move(c)); });
-    }
-    std::vector<SCall> CallsOfLocked(int requestId) const
-    {
-        std::vector<SCall> out;
-        for (const auto& c : m_calls) {
-            if (c.requestId == requestId) {
-                out.push_back(c);
-            }
-        }
-        return out;
-    }
-
-    std::condition_variable m_changed;
-    std::vector<SCall> m_calls;
+    // Read under the lock (in Read or a WaitFor predicate): the order
+    // reports so far, and the error of the last login answer (-1 before
+    // the first).
+    int OrderReports() const { return Count("OnRtnOrder"); }
+    int LoginError() const { return Logins() > 0 ? LastLogin().errorId : -1; }
 };
 
 // ------------------------------------------------------------ answer rows
@@ -379,28 +261,13 @@ protected:
 
     CQarelFtdcTraderApi* Start(CQueryRecorder& spi)
     {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(m_resume);
-        api->SubscribePublicTopic(m_resume);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.connected > 0; })) << "front connected";
-        return api;
+        return ovroad::StartInstance(m_dir.string() + "/", spi, m_front, m_resume);
     }
 
     // Sends a login: its error code once answered, -1000 without an answer.
     static int LogIn(CQarelFtdcTraderApi* api, CQueryRecorder& spi, const char* user)
     {
-        int before = 0;
-        {
-            std::lock_guard<std::mutex> lock(spi.m_mutex);
-            before = spi.logins;
-        }
+        const int before = spi.Read([&] { return spi.Logins(); });
         CQarelFtdcReqUserLoginField req{};
         ov::SetText(req.BrokerID, kBroker);
         ov::SetText(req.UserID, user);
@@ -408,11 +275,10 @@ protected:
         if (api->ReqUserLogin(&req, 1) != 0) {
             return -1001;
         }
-        if (!spi.WaitFor([&] { return spi.logins > before; })) {
+        if (!spi.WaitFor([&] { return spi.Logins() > before; })) {
             return -1000;
         }
-        std::lock_guard<std::mutex> lock(spi.m_mutex);
-        return spi.loginError;
+        return spi.Read([&] { return spi.LoginError(); });
     }
 
     CQarelFtdcTraderApi& Api() { return *m_api; }

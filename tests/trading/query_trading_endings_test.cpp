@@ -348,7 +348,7 @@ TEST_F(TradingQueryEndings, AQueryBeforeTheLoginIsAnsweredAfterIt)
     std::string front = Front();
     api->RegisterFront(front.data());
     api->Init();
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.connected > 0; }));
+    ASSERT_TRUE(spi.WaitFor([&] { return spi.Connections() > 0; }));
     const int id = NextId();
     Script(id, ovsim::SReply::Rows({Row(55, {{3, "early"}})}));
     auto query = InvestorFilter<CQarelFtdcQryOrderField>();
@@ -360,7 +360,7 @@ TEST_F(TradingQueryEndings, AQueryBeforeTheLoginIsAnsweredAfterIt)
     std::strcpy(login.Password, "123456");
     ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
     EXPECT_TRUE(spi.WaitFor([&] { return spi.HasLast(id); }));
-    const int logins = spi.logins;
+    const int logins = spi.Read([&] { return spi.Logins(); });
     const auto calls = spi.CallsOf(id);
     api->Release();
     EXPECT_EQ(logins, 1);

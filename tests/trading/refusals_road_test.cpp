@@ -28,56 +28,6 @@ ovsim::SReply Refusal(const char* code)
     return ovsim::SReply{std::string("N|") + code + "|" + kRefusalText + "|", {}, {}};
 }
 
-#define RECORD_ANSWER(Name, Record)                                                \
-    void Name(Record* p, CQarelFtdcRspInfoField* info, int id, bool last) override \
-    {                                                                              \
-        m_calls.Answer(#Name, p, info, id, last);                                  \
-    }
-
-// Every trader answer and report that a refused request could be told by.
-class CAllTraderCalls final : public CQarelFtdcTraderSpi {
-public:
-    explicit CAllTraderCalls(CCalls& calls) : m_calls(calls) {}
-    RECORD_ANSWER(OnRspUserLogout, CQarelFtdcUserLogoutField)
-    RECORD_ANSWER(OnRspUserPasswordUpdate, CQarelFtdcUserPasswordUpdateField)
-    RECORD_ANSWER(OnRspTradingAccountPasswordUpdate, CQarelFtdcTradingAccountPasswordUpdateField)
-    RECORD_ANSWER(OnRspOrderInsert, CQarelFtdcInputOrderField)
-    RECORD_ANSWER(OnRspOrderAction, CQarelFtdcInputOrderActionField)
-    RECORD_ANSWER(OnRspSettlementInfoConfirm, CQarelFtdcSettlementInfoConfirmField)
-    RECORD_ANSWER(OnRspExecOrderInsert, CQarelFtdcInputExecOrderField)
-    RECORD_ANSWER(OnRspExecOrderAction, CQarelFtdcInputExecOrderActionField)
-    RECORD_ANSWER(OnRspForQuoteInsert, CQarelFtdcInputForQuoteField)
-    RECORD_ANSWER(OnRspQuoteInsert, CQarelFtdcInputQuoteField)
-    RECORD_ANSWER(OnRspQuoteAction, CQarelFtdcInputQuoteActionField)
-    RECORD_ANSWER(OnRspFromBankToFutureByFuture, CQarelFtdcReqTransferField)
-    RECORD_ANSWER(OnRspFromFutureToBankByFuture, CQarelFtdcReqTransferField)
-    RECORD_ANSWER(OnRspQryOrder, CQarelFtdcOrderField)
-    RECORD_ANSWER(OnRspQryTrade, CQarelFtdcTradeField)
-    RECORD_ANSWER(OnRspQryInvestorPosition, CQarelFtdcInvestorPositionField)
-    RECORD_ANSWER(OnRspQryTradingAccount, CQarelFtdcTradingAccountField)
-    RECORD_ANSWER(OnRspQryInvestor, CQarelFtdcInvestorField)
-    RECORD_ANSWER(OnRspQryDepthMarketData, CQarelFtdcDepthMarketDataField)
-    void OnRtnOrder(CQarelFtdcOrderField* p) override { m_calls.Push("OnRtnOrder", p); }
-    void OnRtnExecOrder(CQarelFtdcExecOrderField* p) override { m_calls.Push("OnRtnExecOrder", p); }
-    void OnRtnQuote(CQarelFtdcQuoteField* p) override { m_calls.Push("OnRtnQuote", p); }
-
-private:
-    CCalls& m_calls;
-};
-
-class CXtrCalls final : public COVXtrSpi {
-public:
-    explicit CXtrCalls(CCalls& calls) : m_calls(calls) {}
-    RECORD_ANSWER(OnRspBulkCancelOrder, COVBulkCancelOrderField)
-    RECORD_ANSWER(OnRspXtr6330, COVReqXtr6330Field)
-    void OnRtnMatchOrder(COVMatchOrderField* p) override { m_calls.Push("OnRtnMatchOrder", p); }
-
-private:
-    CCalls& m_calls;
-};
-
-#undef RECORD_ANSWER
-
 // A record of the login's broker and customer, in whichever of its fields
 // the request sends as the customer.
 template <class R>
@@ -244,8 +194,9 @@ protected:
         };
     }
 
-    CAllTraderCalls m_all{m_calls};
-    CXtrCalls m_xtrSpi{m_calls};
+    // Every trader answer and report that a refused request could be told by.
+    CTraderRecorder m_all{m_calls};
+    ovtest::CXtrRecorder m_xtrSpi{m_calls};
     COVXtrApi* m_xtrApi = nullptr;
     int m_ref = 0;
 };
@@ -301,52 +252,8 @@ TEST_F(RefusalsRoad, ARefusedPasswordChangeLeavesThePasswordThatRequestsCarry)
 // the instance logged out, so that the next login goes out and succeeds.
 class RefusedLoginRoad : public ExtWorld {
 protected:
-    class CLogins final : public CQarelFtdcTraderSpi {
-    public:
-        void OnFrontConnected() override { Bump(); }
-        void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool last) override
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_answers.push_back(
-                {p != nullptr, info != nullptr ? info->ErrorID : 0, info != nullptr ? info->ErrorMsg : "", last});
-            m_changed.notify_all();
-        }
-        struct SAnswer {
-            bool hasRecord;
-            int errorId;
-            std::string errorMsg;
-            bool last;
-        };
-        bool WaitFor(size_t answers)
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            return m_changed.wait_for(lock, 20s, [&] { return m_answers.size() >= answers; });
-        }
-        bool WaitConnected()
-        {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            return m_changed.wait_for(lock, 20s, [&] { return m_connected > 0; });
-        }
-        std::vector<SAnswer> Answers()
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            return m_answers;
-        }
-
-    private:
-        void Bump()
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            ++m_connected;
-            m_changed.notify_all();
-        }
-        std::mutex m_mutex;
-        std::condition_variable m_changed;
-        int m_connected = 0;
-        std::vector<SAnswer> m_answers;
-    };
-
-    CLogins m_logins;
+    CCallLog m_loginCalls;
+    CTraderRecorder m_logins{m_loginCalls};
 };
 
 TEST_F(RefusedLoginRoad, ALoginRefusedWithACodeReadingAsZeroFailsAndLeavesTheInstanceLoggedOut)
@@ -360,7 +267,7 @@ TEST_F(RefusedLoginRoad, ALoginRefusedWithACodeReadingAsZeroFailsAndLeavesTheIns
     api->RegisterSpi(&m_logins);
     api->RegisterFront(m_front);
     api->Init();
-    ASSERT_TRUE(m_logins.WaitConnected());
+    ASSERT_FALSE(m_loginCalls.Of("OnFrontConnected", 1).empty());
     auto login = Mine<CQarelFtdcReqUserLoginField>();
     std::strcpy(login.Password, kPassword);
     size_t answers = 0;
@@ -368,16 +275,18 @@ TEST_F(RefusedLoginRoad, ALoginRefusedWithACodeReadingAsZeroFailsAndLeavesTheIns
         SCOPED_TRACE(std::string("code \"") + code + "\"");
         m_sim.ScriptOnce(6011, Refusal(code));
         ASSERT_EQ(api->ReqUserLogin(&login, 1), 0) << "the front is connected and nobody is logged in";
-        ASSERT_TRUE(m_logins.WaitFor(++answers));
-        const auto a = m_logins.Answers().back();
+        const auto all = m_loginCalls.Of("OnRspUserLogin", ++answers);
+        ASSERT_EQ(all.size(), answers);
+        const auto& a = all.back();
         EXPECT_FALSE(a.hasRecord);
         EXPECT_EQ(a.errorId, kRefusalWithoutCode);
         EXPECT_EQ(a.errorMsg, kRefusalText);
         EXPECT_TRUE(a.last);
     }
     ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
-    ASSERT_TRUE(m_logins.WaitFor(++answers));
-    const auto a = m_logins.Answers().back();
+    const auto all = m_loginCalls.Of("OnRspUserLogin", ++answers);
+    ASSERT_EQ(all.size(), answers);
+    const auto& a = all.back();
     EXPECT_TRUE(a.hasRecord);
     EXPECT_EQ(a.errorId, 0);
     EXPECT_EQ(api->ReqUserLogin(&login, 1), -1) << "logged in now";

@@ -25,6 +25,8 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -33,37 +35,19 @@ using namespace OrvantisAPI;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-class CReportRecorder final : public CQarelFtdcTraderSpi {
+// Counts what it is told; with releaseInside, releases its instance from
+// inside the first order report's callback, once that report is counted.
+class CReportRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
+    void OnRtnOrder(CQarelFtdcOrderField* p) override
     {
-        Change([this] { ++connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            loginError = info != nullptr ? info->ErrorID : -999;
-            ++logins;
-        });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField*) override
-    {
-        Change([this] { ++orders; });
+        COwnTraderRecorder::OnRtnOrder(p);
         if (releaseInside) {
             api->Release();
             Change([this] { released = true; });
         }
     }
 
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
-
-    std::mutex mutex;
-    std::condition_variable changed;
     int connected = 0;
     int logins = 0;
     int loginError = -1;
@@ -73,12 +57,16 @@ public:
     CQarelFtdcTraderApi* api = nullptr;
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        f();
-        changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++connected;
+        } else if (c.name == "OnRspUserLogin") {
+            loginError = c.errorId;
+            ++logins;
+        } else if (c.name == "OnRtnOrder") {
+            ++orders;
+        }
     }
 };
 
@@ -136,27 +124,14 @@ TEST_P(ReleaseFlow, WhatTheApplicationWasToldIsInTheFlowFile)
 {
     const bool inside = GetParam();
     CReportRecorder spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", spi, "tcp://127.0.0.1:" + std::to_string(m_sim.Port()),
+                              ovroad::SInstanceSettings{}, [&](CQarelFtdcTraderApi* created) { spi.api = created; });
     ASSERT_NE(api, nullptr);
-    spi.api = api;
-    char front[64];
-    std::snprintf(front, sizeof front, "tcp://127.0.0.1:%u", m_sim.Port());
-    api->RegisterSpi(&spi);
-    api->RegisterFront(front);
-    api->SubscribePrivateTopic(0);
-    api->SubscribePublicTopic(0);
-    api->Init();
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.connected > 0; }));
-    CQarelFtdcReqUserLoginField login{};
-    std::strcpy(login.BrokerID, "9999");
-    std::strcpy(login.UserID, "10001");
-    std::strcpy(login.Password, "123456");
-    ASSERT_EQ(api->ReqUserLogin(&login, 1), 0);
-    ASSERT_TRUE(spi.WaitFor([&] { return spi.logins > 0; }));
-    ASSERT_EQ(spi.loginError, 0);
+    ASSERT_EQ(ovroad::LogIn(api, spi, "10001", 1), 0);
 
     {
-        std::lock_guard<std::mutex> lock(spi.mutex);
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
         spi.releaseInside = inside;
     }
     CQarelFtdcInputOrderField order{};
@@ -181,7 +156,7 @@ TEST_P(ReleaseFlow, WhatTheApplicationWasToldIsInTheFlowFile)
     }
     int told = 0;
     {
-        std::lock_guard<std::mutex> lock(spi.mutex);
+        std::lock_guard<std::mutex> lock(spi.m_mutex);
         told = spi.orders;
     }
     if (inside) {

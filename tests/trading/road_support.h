@@ -21,6 +21,7 @@
 #include "OVTradeAPI.h"
 #include "platform/module.h"
 #include "sim/sim_gateway.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace ovroad {
@@ -34,62 +35,23 @@ inline void WriteGatewaySettings()
     ovtest::WriteSettingsFile();
 }
 
-// What one instance's callbacks saw; every wait has a generous limit. The
-// members are read under m_mutex (WaitFor's predicate runs under it).
-class CRoadRecorder final : public CQarelFtdcTraderSpi {
+// What one instance's callbacks saw: every callback in its own log, and the
+// views that the road tests read, kept as each call is, under the log's
+// lock (m_mutex; WaitFor's predicate runs under it). Every wait has a
+// generous limit.
+class CRoadRecorder final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Change([&] { ++m_connected; });
-    }
     void OnFrontDisconnected(int nReason) override
     {
         if (onDisconnected) {
             onDisconnected();
         }
-        Change([&] { m_reasons.push_back(nReason); });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] {
-            m_loginError = info != nullptr ? info->ErrorID : -999;
-            if (p != nullptr) {
-                m_login = *p;
-            }
-            ++m_logins;
-        });
-    }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Change([&] { m_insertErrors.push_back(info != nullptr ? info->ErrorID : -999); });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        Change([&] {
-            m_orders[p->OrderRef] = *p;
-            m_lines.push_back(std::string("order ") + p->OrderRef + " " + p->OrderStatus);
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        Change([&] {
-            m_trades[p->TradeID] = *p;
-            m_lines.push_back(std::string("trade ") + p->TradeID + " " + p->OrderRef);
-        });
-    }
-
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, [&] { return pred(); });
+        COwnTraderRecorder::OnFrontDisconnected(nReason);
     }
 
     // Called first thing in OnFrontDisconnected, on the library's thread.
     std::function<void()> onDisconnected;
 
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
     int m_connected = 0;
     std::vector<int> m_reasons;  // of OnFrontDisconnected, in order
     int m_logins = 0;
@@ -101,12 +63,31 @@ public:
     std::vector<std::string> m_lines;                      // "order <ref> <status>" or "trade <id> <ref>", as heard
 
 private:
-    template <typename F>
-    void Change(F f)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        f();
-        m_changed.notify_all();
+        if (c.name == "OnFrontConnected") {
+            ++m_connected;
+        } else if (c.name == "OnFrontDisconnected") {
+            m_reasons.push_back(c.reason);
+        } else if (c.name == "OnRspUserLogin") {
+            m_loginError = c.errorId;
+            if (c.hasRecord) {
+                m_login = c.As<CQarelFtdcRspUserLoginField>();
+            }
+            ++m_logins;
+        } else if (c.name == "OnRspOrderInsert") {
+            m_insertErrors.push_back(c.errorId);
+        } else if ((c.name == "OnRtnOrder" || c.name == "OnRtnTrade") && !c.hasRecord) {
+            ADD_FAILURE() << c.name << " without its record";
+        } else if (c.name == "OnRtnOrder") {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            m_orders[o.OrderRef] = o;
+            m_lines.push_back(std::string("order ") + o.OrderRef + " " + o.OrderStatus);
+        } else if (c.name == "OnRtnTrade") {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            m_trades[t.TradeID] = t;
+            m_lines.push_back(std::string("trade ") + t.TradeID + " " + t.OrderRef);
+        }
     }
 };
 
@@ -126,38 +107,59 @@ struct SReleaser {
     }
 };
 
+// How an instance of a road test is started: the resume types of its
+// private and public flows, and whether StartInstance waits until the
+// front is connected (not for an application that logs in by itself as
+// soon as it is).
+struct SInstanceSettings {
+    int privateResume = 0;
+    int publicResume = 0;
+    bool waitForFront = true;
+};
+
 // Creates an instance with its flow files under `flowPath` (ending in '/'),
-// registers the callbacks and the front, subscribes both flows with
-// `resume`, starts it and waits until the front is connected; nullptr when
-// the factory gives nothing.
-inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, CRoadRecorder& spi, const std::string& front,
-                                          int resume = 0)
+// registers the callbacks and the front, subscribes both flows as the
+// settings say, starts it and waits until the front is connected; nullptr
+// when the factory gives nothing. `onCreated` sees the instance before it
+// is started (for an application that sends from its callbacks).
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
+                                          const std::string& front, SInstanceSettings settings,
+                                          const std::function<void(CQarelFtdcTraderApi*)>& onCreated = {})
 {
     CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
     EXPECT_NE(api, nullptr);
     if (api == nullptr) {
         return nullptr;
     }
+    if (onCreated) {
+        onCreated(api);
+    }
+    const int connected = spi.Read([&] { return spi.Connections(); });
     std::vector<char> text(front.begin(), front.end());
     text.push_back('\0');
     api->RegisterSpi(&spi);
     api->RegisterFront(text.data());
-    api->SubscribePrivateTopic(resume);
-    api->SubscribePublicTopic(resume);
+    api->SubscribePrivateTopic(settings.privateResume);
+    api->SubscribePublicTopic(settings.publicResume);
     api->Init();
-    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_connected > 0; })) << "front connected";
+    if (settings.waitForFront) {
+        EXPECT_TRUE(spi.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
+    }
     return api;
+}
+// The same with both flows subscribed with `resume`.
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
+                                          const std::string& front, int resume = 0)
+{
+    return StartInstance(flowPath, spi, front, SInstanceSettings{resume, resume, true});
 }
 
 // Sends a login of broker 9999 and waits for its answer: the answer's error
-// number, or the request's own result when it was not sent.
-inline int LogIn(CQarelFtdcTraderApi* api, CRoadRecorder& spi, const char* user, int requestId)
+// number (as the recorder reads an answer without an error record), the
+// request's own result when it was not sent, or -1000 without an answer.
+inline int LogIn(CQarelFtdcTraderApi* api, ovtest::COwnTraderRecorder& spi, const char* user, int requestId)
 {
-    int before = 0;
-    {
-        std::lock_guard<std::mutex> lock(spi.m_mutex);
-        before = spi.m_logins;
-    }
+    const int before = spi.Read([&] { return spi.Logins(); });
     CQarelFtdcReqUserLoginField req{};
     std::strcpy(req.BrokerID, "9999");
     std::strcpy(req.UserID, user);
@@ -166,9 +168,11 @@ inline int LogIn(CQarelFtdcTraderApi* api, CRoadRecorder& spi, const char* user,
     if (r != 0) {
         return r;
     }
-    EXPECT_TRUE(spi.WaitFor([&] { return spi.m_logins > before; })) << "login answered";
-    std::lock_guard<std::mutex> lock(spi.m_mutex);
-    return spi.m_loginError;
+    if (!spi.WaitFor([&] { return spi.Logins() > before; })) {
+        ADD_FAILURE() << "login not answered";
+        return -1000;
+    }
+    return spi.Read([&] { return spi.LastLogin().errorId; });
 }
 
 // A limit order of one lot for the simulated market's broker.

@@ -19,6 +19,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@
 #include "platform/module.h"
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
+#include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 #include "transport/loopback_peer.h"
 
@@ -48,65 +51,33 @@ constexpr char kToken[] = "ReloginToken-5X9e";
 constexpr const char* kKeyHex = ovtest::kKeyedBrokerKeyHex;
 constexpr const char* kBroker = ovtest::kKeyedBroker;
 
-class CSecretsSpi final : public CQarelFtdcTraderSpi {
+// A login answer without an error record reads as error -1.
+class CSecretsSpi final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
-    {
-        Note([&] { ++connected; });
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int, bool) override
-    {
-        Note([&] {
-            loginError = info != nullptr ? info->ErrorID : -1;
-            loginText = info != nullptr ? info->ErrorMsg : "";
-            ++logins;
-        });
-    }
-    void OnRspUserPasswordUpdate(CQarelFtdcUserPasswordUpdateField*, CQarelFtdcRspInfoField*, int, bool) override
-    {
-        Note([&] { ++answers; });
-    }
-    void OnRspTradingAccountPasswordUpdate(CQarelFtdcTradingAccountPasswordUpdateField*, CQarelFtdcRspInfoField*, int,
-                                           bool) override
-    {
-        Note([&] { ++answers; });
-    }
-    void OnRspFromBankToFutureByFuture(CQarelFtdcReqTransferField*, CQarelFtdcRspInfoField*, int, bool) override
-    {
-        Note([&] { ++answers; });
-    }
-    void OnRspFromFutureToBankByFuture(CQarelFtdcReqTransferField*, CQarelFtdcRspInfoField*, int, bool) override
-    {
-        Note([&] { ++answers; });
-    }
-    void OnRspQueryBankAccountMoneyByFuture(CQarelFtdcReqQueryAccountField*, CQarelFtdcRspInfoField*, int,
-                                            bool) override
-    {
-        Note([&] { ++answers; });
-    }
-
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_changed.wait_for(lock, limit, done);
-    }
+    CSecretsSpi() : COwnTraderRecorder({-1, 0, false}) {}
 
     int connected = 0;
     int logins = 0;
     int loginError = -1;
     std::string loginText;
-    int answers = 0;
+    int answers = 0;  // of the password, transfer and bank-balance requests
 
 private:
-    void Note(const std::function<void()>& change)
+    void View(const ovtest::SCall& c) override
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        change();
-        m_changed.notify_all();
+        static const std::set<std::string> kAnswers = {"OnRspUserPasswordUpdate", "OnRspTradingAccountPasswordUpdate",
+                                                       "OnRspFromBankToFutureByFuture", "OnRspFromFutureToBankByFuture",
+                                                       "OnRspQueryBankAccountMoneyByFuture"};
+        if (c.name == "OnFrontConnected") {
+            ++connected;
+        } else if (c.name == "OnRspUserLogin") {
+            loginError = c.errorId;
+            loginText = c.errorMsg;
+            ++logins;
+        } else if (kAnswers.count(c.name) != 0) {
+            ++answers;
+        }
     }
-
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
 };
 
 std::array<uint8_t, 24> KeyBytes()
@@ -183,21 +154,8 @@ protected:
     // An instance on the flow path, connected to the front text.
     CQarelFtdcTraderApi* Start(CSecretsSpi& spi, const std::string& front)
     {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        EXPECT_NE(api, nullptr);
-        if (api == nullptr) {
-            return nullptr;
-        }
-        api->RegisterSpi(&spi);
-        std::vector<char> text(front.begin(), front.end());
-        text.push_back('\0');
-        api->RegisterFront(text.data());
-        api->SubscribePrivateTopic(0);
-        api->SubscribePublicTopic(0);
-        api->Init();
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.connected > 0; })) << "front connected: " << front;
-        return api;
+        SCOPED_TRACE("front " + front);
+        return ovroad::StartInstance(m_dir.string() + "/", spi, front);
     }
 
     static void LogIn(CQarelFtdcTraderApi* api, CSecretsSpi& spi, const char* user, bool certificate)

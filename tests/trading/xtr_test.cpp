@@ -33,6 +33,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -41,152 +42,10 @@ using namespace OrvantisAPI;
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-// One callback as the application saw it; the record is kept as its bytes.
-struct SCall {
-    std::string callback;
-    bool hasRecord = false;
-    std::string record;
-    int errorId = -999;
-    std::string errorMsg;
-    int requestId = 0;
-    bool last = false;
-
-    template <class T>
-    [[nodiscard]] T As() const
-    {
-        T r{};
-        std::memcpy(&r, record.data(), std::min(sizeof r, record.size()));
-        return r;
-    }
-};
-
-class CCalls {
-public:
-    template <class T>
-    void Add(const char* callback, const T* record, const CQarelFtdcRspInfoField* info, int requestId, bool last)
-    {
-        SCall call;
-        call.callback = callback;
-        call.hasRecord = record != nullptr;
-        if (record != nullptr) {
-            call.record.assign(reinterpret_cast<const char*>(record), sizeof(T));
-        }
-        if (info != nullptr) {
-            call.errorId = info->ErrorID;
-            call.errorMsg = info->ErrorMsg;
-        }
-        call.requestId = requestId;
-        call.last = last;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(call));
-        m_changed.notify_all();
-    }
-
-    // The calls with this request ID once the last of them has come.
-    std::vector<SCall> Answers(int requestId)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, 20s, [&] {
-            return std::any_of(m_calls.begin(), m_calls.end(),
-                               [&](const SCall& c) { return c.requestId == requestId && c.last; });
-        });
-        std::vector<SCall> out;
-        std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
-                     [&](const SCall& c) { return c.requestId == requestId; });
-        return out;
-    }
-    // The calls of a callback once there are at least `count`.
-    std::vector<SCall> Of(const std::string& callback, size_t count)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        std::vector<SCall> out;
-        m_changed.wait_for(lock, 20s, [&] {
-            out.clear();
-            std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
-                         [&](const SCall& c) { return c.callback == callback; });
-            return out.size() >= count;
-        });
-        return out;
-    }
-    // The calls of a callback once one of them matches.
-    std::vector<SCall> Until(const std::string& callback, const std::function<bool(const SCall&)>& match)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        std::vector<SCall> out;
-        m_changed.wait_for(lock, 20s, [&] {
-            out.clear();
-            std::copy_if(m_calls.begin(), m_calls.end(), std::back_inserter(out),
-                         [&](const SCall& c) { return c.callback == callback; });
-            return std::any_of(out.begin(), out.end(), match);
-        });
-        return out;
-    }
-    size_t Count(const std::string& callback)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return static_cast<size_t>(
-            std::count_if(m_calls.begin(), m_calls.end(), [&](const SCall& c) { return c.callback == callback; }));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<SCall> m_calls;
-};
-
-class CXtrRecorder final : public COVXtrSpi {
-public:
-    explicit CXtrRecorder(CCalls& calls) : m_calls(calls) {}
-
-#define OV_RECORD(Name, Record)                                                           \
-    void Name(Record* p, CQarelFtdcRspInfoField* info, int requestId, bool last) override \
-    {                                                                                     \
-        m_calls.Add(#Name, p, info, requestId, last);                                     \
-    }
-    OV_RECORD(OnRspQryInvestorOpenPosition, CQarelFtdcInvestorPositionDetailField)
-    OV_RECORD(OnRspQryInvestorOpenCombinePosition, COVInvestorOpenCombinePositionField)
-    OV_RECORD(OnRspBulkCancelOrder, COVBulkCancelOrderField)
-    OV_RECORD(OnRspQryCloseStrategy, COVCloseStrategyField)
-    OV_RECORD(OnRspQryCombStrategy, COVCombStrategyField)
-    OV_RECORD(OnRspQryOptionCombStrategy, COVOptionCombStrategyField)
-    OV_RECORD(OnRspXtr6093, COVRspXtr6093Field)
-    OV_RECORD(OnRspXtr6090, COVTradingNoticeField)
-    OV_RECORD(OnRspQryUserProductUrl, COVUserProductUrlField)
-    OV_RECORD(OnRspQryCrossRate, COVCrossRateField)
-    OV_RECORD(OnRspXtr6330, COVReqXtr6330Field)
-    OV_RECORD(OnRspXtr6329, COVMatchOrderField)
-    OV_RECORD(OnRspXtr6331, COVRspXtr6331Field)
-#undef OV_RECORD
-    void OnRtnOVTradingNotice(COVTradingNoticeField* p) override
-    {
-        m_calls.Add("OnRtnOVTradingNotice", p, nullptr, 0, false);
-    }
-    void OnRtnMatchOrder(COVMatchOrderField* p) override
-    {
-        m_calls.Add("OnRtnMatchOrder", p, nullptr, 0, false);
-    }
-
-private:
-    CCalls& m_calls;
-};
-
-class CTraderRecorder final : public CQarelFtdcTraderSpi {
-public:
-    explicit CTraderRecorder(CCalls& calls) : m_calls(calls) {}
-    void OnFrontConnected() override { m_calls.Add<int>("OnFrontConnected", nullptr, nullptr, 0, false); }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField* p, CQarelFtdcRspInfoField* info, int requestId, bool last) override
-    {
-        m_calls.Add("OnRspUserLogin", p, info, requestId, last);
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override { m_calls.Add("OnRtnOrder", p, nullptr, 0, false); }
-    void OnRtnTradingNotice(CQarelFtdcRtnTradingNoticeField* p) override
-    {
-        m_calls.Add("OnRtnTradingNotice", p, nullptr, 0, false);
-    }
-
-private:
-    CCalls& m_calls;
-};
+using ovtest::CCallLog;
+using ovtest::CTraderRecorder;
+using ovtest::CXtrRecorder;
+using ovtest::SCall;
 
 // The call-log lines and API log messages, while a test catches them.
 std::mutex g_logMutex;
@@ -316,7 +175,10 @@ protected:
 
     ovsim::CSimGateway m_sim;
     std::unique_ptr<ovsim::CSimExchange> m_exchange;
-    CCalls m_calls;  // outlives the instance, which TearDown releases
+    // Outlives the instance, which TearDown releases. A call without an
+    // error record reads as error -999, so that an answer that should have
+    // carried one shows; a push reads as request 0, not the last.
+    CCallLog m_calls{CCallLog::SReading{-999, 0, false}};
     CTraderRecorder m_trader{m_calls};
     CXtrRecorder m_xtr{m_calls};
     CQarelFtdcTraderApi* m_api = nullptr;
@@ -733,7 +595,7 @@ TEST_F(XtrRoad, EveryQueryReachesTheGatewayAndItsAnswerItsCallback)
         const size_t expected = std::max<size_t>(c.records.size(), 1);
         ASSERT_EQ(answers.size(), expected);
         for (size_t i = 0; i < answers.size(); ++i) {
-            EXPECT_EQ(answers[i].callback, c.callback);
+            EXPECT_EQ(answers[i].name, c.callback);
             EXPECT_EQ(answers[i].errorId, 0) << answers[i].errorMsg;
             EXPECT_EQ(answers[i].last, i + 1 == answers.size());
             EXPECT_EQ(answers[i].hasRecord, !c.records.empty());
@@ -894,7 +756,7 @@ TEST_F(XtrRoad, ABulkCancelThatCannotNameItsOrdersIsNotSent)
     ASSERT_EQ(m_xtrApi->ReqBulkCancelOrder(&bulk, 41), 0);
     const std::vector<SCall> answer = m_calls.Answers(41);
     ASSERT_EQ(answer.size(), 1u);
-    EXPECT_EQ(answer[0].callback, "OnRspBulkCancelOrder");
+    EXPECT_EQ(answer[0].name, "OnRspBulkCancelOrder");
     EXPECT_EQ(answer[0].errorId, 44);
     EXPECT_EQ(answer[0].errorMsg, "refused");
     EXPECT_TRUE(answer[0].last);
@@ -982,7 +844,7 @@ TEST_F(XtrRoad, ACombinationOrderIsReportedAsAMatchOrder)
     ASSERT_EQ(m_xtrApi->ReqXtr6330(&req, 51), 0);
     const std::vector<SCall> refused = m_calls.Answers(51);
     ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0].callback, "OnRspXtr6330");
+    EXPECT_EQ(refused[0].name, "OnRspXtr6330");
     EXPECT_EQ(refused[0].errorId, 45);
     EXPECT_TRUE(refused[0].last);
     const auto echoed = refused[0].As<COVReqXtr6330Field>();
@@ -1029,7 +891,7 @@ TEST_F(XtrRoad, CombinedPositionsLoadedAfterTheLoginAreAnsweredLocally)
     const char* instruments[] = {"IF2601", "cu2601", "b"};
     for (size_t i = 0; i < answers.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(answers[i].callback, "OnRspQryInvestorOpenCombinePosition");
+        EXPECT_EQ(answers[i].name, "OnRspQryInvestorOpenCombinePosition");
         EXPECT_EQ(answers[i].errorId, 0);
         EXPECT_EQ(answers[i].errorMsg, OV_GBK("正确"));
         EXPECT_EQ(answers[i].last, i == 2);
