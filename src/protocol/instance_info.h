@@ -155,4 +155,13 @@ inline CSpiCall<OrvantisAPI::COVXtrSpi> SInstanceCallbacks::Xtr() const
     return {*this, xtr};
 }
 
+// Reads a word of the instance block (Pa5457, SysMode, SessionNo, FrontNo)
+// that the login on the trade request thread may be rewriting meanwhile.
+inline int32_t LoadWord(const int32_t& word)
+{
+    // The block itself is never const: only the view of it that the caller holds.
+    return std::atomic_ref<int32_t>(const_cast<int32_t&>(word))
+        .load();  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
+
 }  // namespace ov

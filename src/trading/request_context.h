@@ -20,12 +20,6 @@
 
 namespace ov {
 
-// Words of the instance block that the login on a worker thread rewrites.
-inline int32_t LoadWord(int32_t& word)
-{
-    return std::atomic_ref<int32_t>(word).load();
-}
-
 inline std::string Cut(std::string text, size_t width)
 {
     if (text.size() > width) {

@@ -89,14 +89,14 @@ public:
     // The gateway's hedge code, or the interface's own in system mode 3.
     [[nodiscard]] char HedgeCode(char code) const
     {
-        return Word(m_info.SysMode) == 3 ? code : ConvertCode(code, Dict::HedgeOut);
+        return LoadWord(m_info.SysMode) == 3 ? code : ConvertCode(code, Dict::HedgeOut);
     }
-    [[nodiscard]] int SessionNo() const { return Word(m_info.SessionNo); }
+    [[nodiscard]] int SessionNo() const { return LoadWord(m_info.SessionNo); }
     // Noted as a reference of the session, as the trader requests do.
     template <size_t N>
     [[nodiscard]] std::string OrderKey(const char (&ref)[N]) const
     {
-        const int front = Word(m_info.FrontNo);
+        const int front = LoadWord(m_info.FrontNo);
         m_dm.NoteSentRef(front, SessionNo(), FieldView(ref));
         return std::to_string(front) + "#" + std::to_string(SessionNo()) + "#" + FieldText(ref);
     }
@@ -113,7 +113,6 @@ public:
 
 private:
     // A word of the instance block that the login rewrites on another thread.
-    static int32_t Word(int32_t& word) { return std::atomic_ref<int32_t>(word).load(); }
 
     CTraderDataMgr& m_dm;
     SApiInstanceInfo& m_info;

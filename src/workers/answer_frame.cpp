@@ -26,7 +26,7 @@ double CAnswerRow::Price(int k) const
 
 char CAnswerRow::HedgeCode(int k) const
 {
-    return m_instance.Info().SysMode == 3 ? Char(k) : Code(k, Dict::HedgeIn);
+    return LoadWord(m_instance.Info().SysMode) == 3 ? Char(k) : Code(k, Dict::HedgeIn);
 }
 
 const char* CAnswerRow::StrCode(int k, int dictionary) const

@@ -637,7 +637,7 @@ void LoadOpenCombinePosition(CQueryExchange& q)
         } else {
             SetText(leg.InstrumentID, r[40]);
         }
-        leg.HedgeFlag = info.SysMode == 3 ? r.Char(20) : r.Code(20, Dict::HedgeIn);
+        leg.HedgeFlag = LoadWord(info.SysMode) == 3 ? r.Char(20) : r.Code(20, Dict::HedgeIn);
         leg.Direction = r.Code(21, Dict::DirectionIn);
         leg.TotalAmount = r.Int(18);
         leg.Margin = r.Double(30);
@@ -645,13 +645,13 @@ void LoadOpenCombinePosition(CQueryExchange& q)
         leg.MarginRateByAmount = r.Double(29);
         leg.LegID = r.Int(8);
         leg.LegMultiple = r.Int(38);
-        SetText(leg.CombInstrumentID, info.Pa5457 == 1 ? r[39] : std::string_view(" "));
+        SetText(leg.CombInstrumentID, LoadWord(info.Pa5457) == 1 ? r[39] : std::string_view(" "));
         SCombPositionKey key{};
         SetText(key.CombPositionID, r[10]);
         SetText(key.StrategyCode, r[35]);
         dataMgr.AddCombPosition(key, leg);
     }
-    if (count > 0 && info.Pa5457 == 0) {
+    if (count > 0 && LoadWord(info.Pa5457) == 0) {
         dataMgr.BuildCombInstrumentNames();
     }
 }

@@ -115,7 +115,7 @@ std::string LoginUser(IInstanceHost& instance)
 
 bool GatewayPushesOrders(IInstanceHost& instance)
 {
-    return instance.Info().Pa5457 != 0;
+    return LoadWord(instance.Info().Pa5457) != 0;
 }
 
 // Rewrites the message into a built line and posts it to the return queue.
@@ -258,7 +258,7 @@ void UserLoginAnswer(IInstanceHost& instance, SOVFMsgField& msg, CTraderQueues& 
         SetText(login.BrokerID, answer.LoginBroker());
         SetText(login.UserID, answer.LoginUser());
         SetText(login.SystemName, answer[23]);
-        login.FrontID = instance.Info().FrontNo;
+        login.FrontID = LoadWord(instance.Info().FrontNo);
         login.SessionID = answer.Int(41);
         SetText(login.MaxOrderRef, "1");
         SetText(login.SHFETime, times.ShfeTime);
