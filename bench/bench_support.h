@@ -245,7 +245,8 @@ struct SGatewayOptions {
 // count behind them: 'b' pushes the burst of `burst` reports of the last
 // order of user 10001; 'o' pushes that many reports of that order, 'f' that
 // many fills of one lot of it with their trade reports; 't' has it write
-// back how long it took to answer each order insert (AnswerTimesUs). The
+// back how long it took to answer each order insert (AnswerTimesUs), 'n'
+// how many request lines it has received (WaitQuiet). The
 // child ends when the parent closes its end or dies.
 class CGatewayProcess {
 public:
@@ -253,6 +254,7 @@ public:
     static constexpr char kOrderReports = 'o';
     static constexpr char kFills = 'f';
     static constexpr char kAnswerTimes = 't';
+    static constexpr char kLineCount = 'n';
 
     CGatewayProcess(int users, size_t burst, const SGatewayOptions& options = {})
     {
@@ -317,6 +319,24 @@ public:
         }
     }
 
+    // Returns once the gateway has received no request line for `quiet`:
+    // the queries that follow a login are done (one that comes too early is
+    // put back for half a second), so that what is measured next is not
+    // shared with them.
+    void WaitQuiet(std::chrono::milliseconds quiet) const
+    {
+        uint32_t last = LineCount();
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - since < quiet) {
+            ::usleep(20000);
+            const uint32_t now = LineCount();
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+        }
+    }
+
     // How long the gateway took to answer each order insert so far, in
     // microseconds, in the order of the answers: from the read that brought
     // the request to the end of the send of its answer (the hold included).
@@ -340,6 +360,16 @@ public:
     }
 
 private:
+    [[nodiscard]] uint32_t LineCount() const
+    {
+        Send(kLineCount);
+        uint32_t count = 0;
+        if (!ReadCommand(m_results, &count, sizeof(count))) {
+            Fail("the simulated gateway is gone");
+        }
+        return count;
+    }
+
     struct SReady {
         uint16_t port;
         double lowerLimit;
@@ -425,6 +455,11 @@ private:
                 exchange.PushOrderBurst("10001", count);
             } else if (command == kFills) {
                 exchange.PushFillBurst("10001", count, false);
+            } else if (command == kLineCount) {
+                const auto n = static_cast<uint32_t>(gateway.Lines().size());
+                if (!WriteAll(results, &n, sizeof(n))) {
+                    break;
+                }
             } else if (command == kAnswerTimes) {
                 std::vector<int64_t> ns;
                 for (const auto took : gateway.AnswerTimes(kOrderInsertFunction)) {

@@ -8,7 +8,9 @@
 // its own on loopback (protocol 1257), with the log and the flow file on, as
 // an application has them; the program uses only the public interface and
 // the shared library. The exchange holds every answer GATEWAY_US before it
-// sends it, as a gateway further away than loopback would. After a warm-up
+// sends it, as a gateway further away than loopback would. Once the queries
+// that follow the login are done (the exchange heard nothing for 0.7 s),
+// after a warm-up
 // of ORDERS/10 orders the program sends ORDERS orders one at a time, each
 // GAP_US after the report of the one before, and then has the exchange push
 // 100,000 reports of the last order at once. Every order rests, and its one
@@ -60,6 +62,7 @@ int main(int argc, char** argv)
     std::vector<double> roundTrip;
     call.reserve(static_cast<size_t>(orders));
     roundTrip.reserve(static_cast<size_t>(orders));
+    gateway.WaitQuiet(std::chrono::milliseconds(700));
     const int warmUp = orders / 10;
     double cpuStart = 0;
     for (int i = -warmUp; i < orders; ++i) {

@@ -33,8 +33,9 @@
 // broker's gateway across a network a millisecond or more later. An answer
 // is due that long after its request was sent; the threads that wait on it
 // park until wakeLead before then (a parked thread takes a few dozen
-// microseconds to run again once woken) and watch from there. Before a
-// connection's first answer its answers are due at once. So however far
+// microseconds to run again once woken) and watch from there. An answer due
+// within twice wakeLead, and every answer before a connection's first, is
+// watched for from the send, as on loopback. So however far
 // away the gateway is, the threads are awake when its answer comes, and
 // while nothing can arrive they park.
 //
@@ -124,13 +125,14 @@ public:
 
     // When the threads that wait on the answer of a request sent at `sentAt`
     // begin to watch for it, given the fastest recent answer of its
-    // connection (CAnswerClock::Fastest): wakeLead before it is due, and
-    // not before the send.
+    // connection (CAnswerClock::Fastest): wakeLead before it is due; at the
+    // send itself when that would leave less than wakeLead to park, since
+    // so short a park costs about what it saves.
     [[nodiscard]] std::chrono::steady_clock::time_point WatchFrom(std::chrono::steady_clock::time_point sentAt,
                                                                   std::chrono::steady_clock::duration fastest) const
     {
-        return sentAt + std::max(fastest - std::chrono::steady_clock::duration(m_settings.wakeLead),
-                                 std::chrono::steady_clock::duration::zero());
+        const std::chrono::steady_clock::duration park = fastest - m_settings.wakeLead;
+        return park < m_settings.wakeLead ? sentAt : sentAt + park;
     }
 
     // Whether anything is watched on this machine (WatchingHelps).
