@@ -12,7 +12,8 @@
 // that follow the login are done (the exchange heard nothing for 0.7 s),
 // after a warm-up
 // of ORDERS/10 orders the program sends ORDERS orders one at a time, each
-// GAP_US after the report of the one before, and then has the exchange push
+// GAP_US after the report of the one before; then it sends 256 orders at
+// once, without waiting for their reports; and then it has the exchange push
 // 100,000 reports of the last order at once. Every order rests, and its one
 // report is the one the library builds from the insert's answer.
 //
@@ -24,7 +25,10 @@
 // order spent in the library, the system's network stack and the wake-ups of
 // their threads; cpu_per_order, the CPU time of this process (the library's
 // threads and the program's one) over the timed orders, divided by their
-// number; and burst_per_s, the reports delivered per second.
+// number; inflight_per_s, the orders of the 256 sent at once that were
+// reported per second (one trade thread sends them one after another, each
+// once the answer of the one before has come); and burst_per_s, the reports
+// delivered per second.
 #include "bench/bench_support.h"
 
 using namespace ovbench;
@@ -32,6 +36,7 @@ using namespace ovbench;
 namespace {
 
 constexpr int kBurst = 100000;
+constexpr int kInFlight = 256;
 
 int Argument(int argc, char** argv, int index, int fallback)
 {
@@ -98,6 +103,17 @@ int main(int argc, char** argv)
         own.push_back(roundTrip[i] - atGateway[i]);
     }
 
+    client.Await(kInFlight);
+    const double sendStart = NowUs();
+    for (int i = 0; i < kInFlight; ++i) {
+        CQarelFtdcInputOrderField order = session.Order(2 * orders + i + 1);
+        if (session.Api().ReqOrderInsert(&order, order.RequestID) != 0) {
+            Fail("an order was not sent");
+        }
+    }
+    client.Wait("not every order sent at once was reported", 300);
+    const double inFlightPerS = kInFlight * 1e6 / (client.DoneAt() - sendStart);
+
     client.Await(kBurst);
     const double start = NowUs();
     gateway.Send(CGatewayProcess::kBurst);
@@ -107,10 +123,10 @@ int main(int argc, char** argv)
     std::printf(
         "{\"orders\":%d,\"gap_us\":%d,\"gateway_us\":%d,\"call_p50\":%.2f,\"call_p99\":%.2f,\"rtt_p50\":%.2f,"
         "\"rtt_p99\":%.2f,\"gateway_p50\":%.2f,\"own_p50\":%.2f,\"own_p99\":%.2f,\"cpu_per_order\":%.2f,"
-        "\"burst_per_s\":%.0f}\n",
+        "\"inflight_per_s\":%.0f,\"burst_per_s\":%.0f}\n",
         orders, gapUs, gatewayUs, Percentile(call, 50), Percentile(call, 99), Percentile(roundTrip, 50),
         Percentile(roundTrip, 99), Percentile(atGateway, 50), Percentile(own, 50), Percentile(own, 99), cpuPerOrder,
-        kBurst * 1e6 / burstUs);
+        inFlightPerS, kBurst * 1e6 / burstUs);
     std::fflush(stdout);
     session.Release();
     return 0;
