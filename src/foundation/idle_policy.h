@@ -28,8 +28,8 @@
 //
 // When an answer is due. Each connection keeps how long its last 16 answers
 // took, from the send of the request to the answer in the connection's
-// queue (CAnswerClock). The fastest of them says how soon this gateway
-// answers: a gateway on the same host within a few dozen microseconds, a
+// queue (CAnswerClock). The time within which a quarter of them came says
+// how soon this gateway answers: a gateway on the same host within a few dozen microseconds, a
 // broker's gateway across a network a millisecond or more later. An answer
 // is due that long after its request was sent; the threads that wait on it
 // park until wakeLead before then (a parked thread takes a few dozen
@@ -67,6 +67,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <thread>
 
@@ -122,16 +123,17 @@ public:
     [[nodiscard]] constexpr std::chrono::microseconds RequestWindow() const { return m_settings.requestWindow; }
     [[nodiscard]] constexpr std::chrono::microseconds AnswerWindow() const { return m_settings.answerWindow; }
     [[nodiscard]] constexpr std::chrono::microseconds FinishWindow() const { return m_settings.finishWindow; }
+    [[nodiscard]] constexpr std::chrono::microseconds WakeLead() const { return m_settings.wakeLead; }
 
     // When the threads that wait on the answer of a request sent at `sentAt`
-    // begin to watch for it, given the fastest recent answer of its
-    // connection (CAnswerClock::Fastest): wakeLead before it is due; at the
+    // begin to watch for it, given when its connection's answers are due
+    // (CAnswerClock::Due): wakeLead before it is due; at the
     // send itself when that would leave less than wakeLead to park, since
     // so short a park costs about what it saves.
     [[nodiscard]] std::chrono::steady_clock::time_point WatchFrom(std::chrono::steady_clock::time_point sentAt,
-                                                                  std::chrono::steady_clock::duration fastest) const
+                                                                  std::chrono::steady_clock::duration due) const
     {
-        const std::chrono::steady_clock::duration park = fastest - m_settings.wakeLead;
+        const std::chrono::steady_clock::duration park = due - m_settings.wakeLead;
         return park < m_settings.wakeLead ? sentAt : sentAt + park;
     }
 
@@ -199,17 +201,26 @@ public:
         const uint32_t slot = m_next.fetch_add(1, std::memory_order_relaxed) % kKept;
         m_took[slot].store(std::max<int64_t>(took.count(), 0), std::memory_order_relaxed);
     }
-    // The fastest of the kept answers; zero before the first.
-    [[nodiscard]] std::chrono::steady_clock::duration Fastest() const
+    // How soon an answer is due: the time within which about a quarter of
+    // the kept answers came (of 16, the fourth fastest; of up to 4, the
+    // fastest), so that most answers find their threads watching while one
+    // early answer does not keep them watching longer; zero before the first.
+    [[nodiscard]] std::chrono::steady_clock::duration Due() const
     {
-        int64_t fastest = -1;
+        std::array<int64_t, kKept> kept{};
+        size_t n = 0;
         for (const auto& took : m_took) {
             const int64_t t = took.load(std::memory_order_relaxed);
-            if (t >= 0 && (fastest < 0 || t < fastest)) {
-                fastest = t;
+            if (t >= 0) {
+                kept[n++] = t;
             }
         }
-        return std::chrono::steady_clock::duration(std::max<int64_t>(fastest, 0));
+        if (n == 0) {
+            return std::chrono::steady_clock::duration::zero();
+        }
+        const auto quarter = kept.begin() + static_cast<std::ptrdiff_t>((n - 1) / 4);
+        std::nth_element(kept.begin(), quarter, kept.begin() + static_cast<std::ptrdiff_t>(n));
+        return std::chrono::steady_clock::duration(*quarter);
     }
     // Forgets every answer (a new gateway may be nearer or further).
     void Reset()

@@ -77,10 +77,10 @@ int TransportGetStatus(int connection);
 // tell a caller that the connection was lost in between. 0 for a connection
 // number out of range.
 uint32_t TransportLossCount(int connection);
-// How soon after its request an answer of the connection is due (the
-// fastest of its recent answers; zero before the first), so that the
-// threads that finish an answer park until then and watch from there;
-// nothing for a connection that does not exist.
+// How soon after its request an answer of the connection is due (the time
+// within which a quarter of its recent answers came; zero before the
+// first), so that the threads that finish an answer park until then and
+// watch from there; nothing for a connection that does not exist.
 std::optional<std::chrono::steady_clock::duration> TransportAnswerDueIn(int connection);
 
 // The text of a code (the bridge's own or the transport's) into buffer, at

@@ -847,7 +847,7 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         int length = 0;
         if (!watched) {
             watched = true;
-            const auto from = kIdlePolicy.WatchFrom(sentAt, m_answerClock.Fastest());
+            const auto from = kIdlePolicy.WatchFrom(sentAt, m_answerClock.Due());
             const auto until = forever ? from : std::min(from, deadline);
             if (Clock::now() >= until || !m_pAnswerQueue->ParkUntil(until, exitEvent, &m_hNotLoggedIn)) {
                 (void)m_pAnswerQueue->WatchUntil(from + kIdlePolicy.AnswerWindow());

@@ -75,9 +75,9 @@ public:
     void SetInitKey(const uint8_t key[24]);
     void SetReloginToken(const char* token);
     [[nodiscard]] uint8_t ServerFlag() const { return State() == ConnState::LoggedIn ? m_cServerFlag : 0; }
-    // How soon after its request an answer of this connection is due: the
-    // fastest of its recent answers (CAnswerClock; zero before the first).
-    [[nodiscard]] std::chrono::steady_clock::duration AnswerDueIn() const { return m_answerClock.Fastest(); }
+    // How soon after its request an answer of this connection is due
+    // (CAnswerClock::Due; zero before the first).
+    [[nodiscard]] std::chrono::steady_clock::duration AnswerDueIn() const { return m_answerClock.Due(); }
 
 private:
     bool EnsureReceiveThread();

@@ -51,9 +51,9 @@ void OVI_SetClientIds_B2C(uint32_t clientId1, uint32_t clientId2);
 
 // The host's adapter address as 12 upper-case hexadecimal digits, or empty.
 const char* OVI_HostMacText();
-// How soon after its request an answer of the connection is due (the
-// fastest of its recent answers; zero before the first); nothing for a
-// connection that does not exist.
+// How soon after its request an answer of the connection is due (the time
+// within which a quarter of its recent answers came; zero before the
+// first); nothing for a connection that does not exist.
 std::optional<std::chrono::steady_clock::duration> OVI_AnswerDueIn(int connection);
 
 }  // namespace ov::transport

@@ -307,11 +307,11 @@ TEST_F(ConnectionTest, SplitFramesReassembleAndTwoAnswersInOneFrameAreTwoMessage
     EXPECT_EQ(answer, Answer("7|Y|split|"));
 }
 
-// How soon a connection's answers are due is the fastest of its recent
-// answers: the threads that wait on one park until then (so that a distant
-// gateway costs no watching while nothing can arrive), and one quick answer
-// brings the time forward again.
-TEST_F(ConnectionTest, AnAnswerIsDueAsSoonAsTheFastestRecentAnswerCame)
+// How soon a connection's answers are due follows its recent answers (of a
+// few, the fastest): the threads that wait on one park until then (so that a
+// distant gateway costs no watching while nothing can arrive), and a quick
+// answer brings the time forward again.
+TEST_F(ConnectionTest, AnAnswerIsDueAsSoonAsTheQuickerRecentAnswersCame)
 {
     EXPECT_FALSE(TransportAnswerDueIn(kMaxConnections).has_value()) << "no such connection";
     ASSERT_EQ(Open(0), 0);
