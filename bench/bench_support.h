@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -234,25 +235,33 @@ struct SGatewayOptions {
     bool stableSessionText = false;
     // Instruments beyond the fixed three, answered by the instrument query.
     size_t extraInstruments = 0;
+    // Every answer to a request leaves this long after the request came, as
+    // from a gateway that is not on loopback.
+    std::chrono::microseconds answerHold{0};
 };
 
 // The simulated exchange (broker 9999, users 10001 and up, protocol 1257)
 // in a forked child. The parent sends it commands of one byte, some with a
 // count behind them: 'b' pushes the burst of `burst` reports of the last
 // order of user 10001; 'o' pushes that many reports of that order, 'f' that
-// many fills of one lot of it with their trade reports. The child ends when
-// the parent closes its end or dies.
+// many fills of one lot of it with their trade reports; 't' has it write
+// back how long it took to answer each order insert (AnswerTimesUs), 'n'
+// how many request lines it has received (WaitQuiet). The
+// child ends when the parent closes its end or dies.
 class CGatewayProcess {
 public:
     static constexpr char kBurst = 'b';
     static constexpr char kOrderReports = 'o';
     static constexpr char kFills = 'f';
+    static constexpr char kAnswerTimes = 't';
+    static constexpr char kLineCount = 'n';
 
     CGatewayProcess(int users, size_t burst, const SGatewayOptions& options = {})
     {
         int ready[2];
         int commands[2];
-        if (::pipe(ready) != 0 || ::pipe(commands) != 0) {
+        int results[2];
+        if (::pipe(ready) != 0 || ::pipe(commands) != 0 || ::pipe(results) != 0) {
             Fail("pipe");
         }
         m_pid = ::fork();
@@ -263,12 +272,15 @@ public:
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(ready[0]);
             ::close(commands[1]);
-            Serve(users, burst, options, ready[1], commands[0]);
+            ::close(results[0]);
+            Serve(users, burst, options, ready[1], commands[0], results[1]);
             _exit(0);
         }
         ::close(ready[1]);
         ::close(commands[0]);
+        ::close(results[1]);
         m_commands = commands[1];
+        m_results = results[0];
         SReady started{};
         if (::read(ready[0], &started, sizeof(started)) != static_cast<ssize_t>(sizeof(started)) || started.port == 0) {
             Fail("the simulated gateway did not start");
@@ -281,6 +293,7 @@ public:
     ~CGatewayProcess()
     {
         ::close(m_commands);
+        ::close(m_results);
         ::kill(m_pid, SIGTERM);
         ::waitpid(m_pid, nullptr, 0);
     }
@@ -306,7 +319,57 @@ public:
         }
     }
 
+    // Returns once the gateway has received no request line for `quiet`:
+    // the queries that follow a login are done (one that comes too early is
+    // put back for half a second), so that what is measured next is not
+    // shared with them.
+    void WaitQuiet(std::chrono::milliseconds quiet) const
+    {
+        uint32_t last = LineCount();
+        auto since = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - since < quiet) {
+            ::usleep(20000);
+            const uint32_t now = LineCount();
+            if (now != last) {
+                last = now;
+                since = std::chrono::steady_clock::now();
+            }
+        }
+    }
+
+    // How long the gateway took to answer each order insert so far, in
+    // microseconds, in the order of the answers: from the read that brought
+    // the request to the end of the send of its answer (the hold included).
+    [[nodiscard]] std::vector<double> AnswerTimesUs() const
+    {
+        Send(kAnswerTimes);
+        uint32_t count = 0;
+        if (!ReadCommand(m_results, &count, sizeof(count))) {
+            Fail("the simulated gateway is gone");
+        }
+        std::vector<int64_t> ns(count);
+        if (count > 0 && !ReadCommand(m_results, ns.data(), ns.size() * sizeof(int64_t))) {
+            Fail("the simulated gateway is gone");
+        }
+        std::vector<double> us;
+        us.reserve(ns.size());
+        for (const int64_t t : ns) {
+            us.push_back(static_cast<double>(t) / 1e3);
+        }
+        return us;
+    }
+
 private:
+    [[nodiscard]] uint32_t LineCount() const
+    {
+        Send(kLineCount);
+        uint32_t count = 0;
+        if (!ReadCommand(m_results, &count, sizeof(count))) {
+            Fail("the simulated gateway is gone");
+        }
+        return count;
+    }
+
     struct SReady {
         uint16_t port;
         double lowerLimit;
@@ -329,10 +392,32 @@ private:
         return true;
     }
 
-    static void Serve(int users, size_t burst, const SGatewayOptions& options, int ready, int commands)
+    // Writes all of `size` bytes; false when the parent is gone.
+    static bool WriteAll(int fd, const void* data, size_t size)
     {
+        const auto* bytes = static_cast<const char*>(data);
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = ::write(fd, bytes + done, size - done);
+            if (n < 0 && errno == EINTR) {
+                continue;
+            }
+            if (n <= 0) {
+                return false;
+            }
+            done += static_cast<size_t>(n);
+        }
+        return true;
+    }
+
+    static void Serve(int users, size_t burst, const SGatewayOptions& options, int ready, int commands, int results)
+    {
+        // The gateway's timers to the microsecond, so that a held answer
+        // leaves when it is due rather than up to the system's default slack
+        // (50 microseconds) later.
+        ::prctl(PR_SET_TIMERSLACK, 1UL);
         ovsim::SSimSettings settings;
         settings.protocol = 1257;
+        settings.answerHold = options.answerHold;
         for (size_t i = 0; i < settings.initKey.size(); ++i) {
             settings.initKey[i] = static_cast<uint8_t>(std::stoi(std::string(kKeyHex + 2 * i, 2), nullptr, 16));
         }
@@ -370,13 +455,30 @@ private:
                 exchange.PushOrderBurst("10001", count);
             } else if (command == kFills) {
                 exchange.PushFillBurst("10001", count, false);
+            } else if (command == kLineCount) {
+                const auto n = static_cast<uint32_t>(gateway.Lines().size());
+                if (!WriteAll(results, &n, sizeof(n))) {
+                    break;
+                }
+            } else if (command == kAnswerTimes) {
+                std::vector<int64_t> ns;
+                for (const auto took : gateway.AnswerTimes(kOrderInsertFunction)) {
+                    ns.push_back(took.count());
+                }
+                const auto n = static_cast<uint32_t>(ns.size());
+                if (!WriteAll(results, &n, sizeof(n)) || !WriteAll(results, ns.data(), ns.size() * sizeof(int64_t))) {
+                    break;
+                }
             }
         }
         gateway.Stop();
     }
 
+    static constexpr int kOrderInsertFunction = 6021;
+
     pid_t m_pid = -1;
     int m_commands = -1;
+    int m_results = -1;
     std::string m_front;
     double m_lowerLimit = 0;
 };

@@ -199,6 +199,11 @@ CSimConnection::EStatus CSimConnection::Flush(Clock::time_point now, std::string
         active.pieceLeft -= static_cast<size_t>(n);
         if (active.offset == active.bytes.size()) {
             m_loggedIn = m_loggedIn || active.completesLogin;
+            if (m_answerSent) {
+                for (const auto& [function, readAt] : active.answers) {
+                    m_answerSent(function, readAt);
+                }
+            }
             const bool close = active.closeAfter;
             std::string failure = std::move(active.failAfter);
             m_active.reset();
@@ -247,6 +252,9 @@ bool CSimConnection::StartNext(Clock::time_point now, std::string& why, bool& cl
     active.pieceGap = item.pieceGap;
     active.nextPiece = now;
     active.completesLogin = item.completesLogin;
+    if (item.requestReadAt) {
+        active.answers.emplace_back(item.requestFunction, *item.requestReadAt);
+    }
     if (item.pieceBytes == 0 && Framed()) {
         JoinDueFrames(now, active);
     }
@@ -280,6 +288,9 @@ void CSimConnection::JoinDueFrames(Clock::time_point now, SActive& active)
         active.pieceBytes = active.bytes.size();
         active.pieceLeft = active.pieceBytes;
         active.completesLogin = active.completesLogin || item.completesLogin;
+        if (item.requestReadAt) {
+            active.answers.emplace_back(item.requestFunction, *item.requestReadAt);
+        }
     }
 }
 

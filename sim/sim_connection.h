@@ -60,6 +60,10 @@ struct SOutbound {
     // Sending it completes the login: pushes to all logged-in connections
     // include this one from then on.
     bool completesLogin = false;
+    // An answer to a request line: when that request was read, and its
+    // function (the sent observer is told of both).
+    std::optional<Clock::time_point> requestReadAt;
+    int requestFunction = -1;
 };
 
 class CSimConnection {
@@ -92,6 +96,10 @@ public:
     // is about to leave; true drops that frame and everything after it, and
     // the connection ends (Flush says Closed).
     void SetSendCut(std::function<bool(const SOutbound&)> cut) { m_sendCut = std::move(cut); }
+    // Told, once the last byte of an answer to a request line has been
+    // handed to the socket, of the request's function and when it was read.
+    using AnswerSent = std::function<void(int function, Clock::time_point readAt)>;
+    void SetAnswerSent(AnswerSent sent) { m_answerSent = std::move(sent); }
 
     // Sends what is due at `now`. Closed: a Close item came; Failed: the
     // send failed (`why`).
@@ -110,6 +118,8 @@ private:
         size_t pieceLeft = 0;
         Clock::time_point nextPiece{};
         bool completesLogin = false;
+        // The answers among these bytes: their requests' functions and read times.
+        std::vector<std::pair<int, Clock::time_point>> answers;
         // What comes once these bytes are out: the connection closes (a
         // send cut fell on a frame joined to them) or fails with this text.
         bool closeAfter = false;
@@ -133,6 +143,7 @@ private:
     bool m_loggedIn = false;
     uint32_t m_heartbeatSequence = 1;
     std::function<bool(const SOutbound&)> m_sendCut;
+    AnswerSent m_answerSent;
 };
 
 }  // namespace ovsim

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <climits>
 
 #include "foundation/text_util.h"
 #include "sim/sim_connection.h"
@@ -383,6 +382,18 @@ size_t CSimGateway::SentFrames() const
     return m_sentFrames;
 }
 
+std::vector<std::chrono::nanoseconds> CSimGateway::AnswerTimes(int function) const
+{
+    Lock lock(m_mutex);
+    std::vector<std::chrono::nanoseconds> out;
+    for (const auto& [answered, took] : m_answerTimes) {
+        if (answered == function) {
+            out.push_back(took);
+        }
+    }
+    return out;
+}
+
 std::vector<SEvent> CSimGateway::Events() const
 {
     Lock lock(m_mutex);
@@ -466,14 +477,13 @@ void CSimGateway::Run()
                 wake = due;
             }
         }
-        int timeoutMs = -1;
+        std::chrono::microseconds timeout(-1);
         if (wake) {
-            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*wake - now).count();
-            timeoutMs = static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+            timeout = std::max(std::chrono::ceil<std::chrono::microseconds>(*wake - now), std::chrono::microseconds(0));
         }
 
         lock.unlock();
-        const int ready = PollSlots(fds, timeoutMs);
+        const int ready = PollSlots(fds, timeout);
         const int pollError = errno;
         lock.lock();
         if (ready < 0) {
@@ -523,6 +533,11 @@ void CSimGateway::AcceptAll()
             m_sentCutWhy = "cut before sending: " + frame.text.substr(0, 60);
             return true;
         });
+        // Runs inside Flush too, on this thread under the lock.
+        m_sessions.back()->link->SetAnswerSent([this](int function, Clock::time_point readAt) {
+            m_answerTimes.emplace_back(function,
+                                       std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - readAt));
+        });
         Record(EEvent::Accepted, index);
     }
 }
@@ -532,6 +547,7 @@ void CSimGateway::ReadSession(SSession& session, Lock& lock)
     std::vector<SInbound> units;
     std::string why;
     const CSimConnection::EStatus status = session.link->Read(units, why);
+    m_readAt = Clock::now();
     for (const SInbound& unit : units) {
         if (session.closed) {
             return;
@@ -688,7 +704,10 @@ void CSimGateway::HandleLine(SSession& session, const SEvent& line, Lock& lock)
     out.sequence = reply->fault.sequence.value_or(line.sequence);
     out.text = "A|" + field1 + "|" + field2 + "|" + reply->text;
     out.completesLogin = login && ov::TrimmedView(reply->text).substr(0, 1) != "N";
-    ApplyFault(out, reply->fault, Clock::now());
+    out.requestReadAt = m_readAt;
+    out.requestFunction = line.function;
+    ApplyFault(out, reply->fault, m_readAt);
+    out.due += m_settings.answerHold;
     session.link->Queue(std::move(out));
 }
 

@@ -86,6 +86,10 @@ struct SSimSettings {
     // reads as "99999999".
     std::string serverCode = "00000001";
     // The session key of cipher kind 2 (protocols 1002 and 1258).
+    // Every answer to a request line leaves this long after the request was
+    // read (beyond any fault's delay), as from a gateway further away than
+    // loopback; handshakes, heartbeats and pushes are not held.
+    std::chrono::microseconds answerHold{0};
     std::array<uint8_t, 32> sessionKey{'s', 'i', 'm', '-', 's', 'e', 's', 's', 'i', 'o', 'n', '-', 'k', 'e', 'y', '-',
                                        '0', '1', '2', '3', '4', '5', '6', '7', '8', '9', 'a', 'b', 'c', 'd', 'e', 'f'};
 };
@@ -225,6 +229,12 @@ public:
     // test can measure a whole run before it cuts one.
     [[nodiscard]] size_t SentFrames() const;
 
+    // ---- how long the gateway took ----------------------------------------
+    // For each answer to a request line of `function`, in the order the
+    // answers left: from the read that brought the request to the end of the
+    // send that carried its answer (the hold included).
+    [[nodiscard]] std::vector<std::chrono::nanoseconds> AnswerTimes(int function) const;
+
     // ---- what was received -------------------------------------------------
     [[nodiscard]] std::vector<SEvent> Events() const;
     [[nodiscard]] size_t EventCount() const;
@@ -275,6 +285,8 @@ private:
     size_t m_cutAtFrame = 0;      // frames still to come before the cut; 0 off
     size_t m_cutAtSentFrame = 0;  // sent frames still to come before the cut; 0 off
     size_t m_sentFrames = 0;
+    std::vector<std::pair<int, std::chrono::nanoseconds>> m_answerTimes;  // function, time taken
+    std::chrono::steady_clock::time_point m_readAt{};                     // when the units in hand were read
     std::string m_sentCutWhy;  // set when a sent frame was cut, until its close is recorded
 
     std::deque<SEvent> m_events;                        // never moved: a reference to one stays good

@@ -166,14 +166,19 @@ void CSimWaker::Drain()
     }
 }
 
-int PollSlots(std::vector<SPollSlot>& slots, int timeoutMs)
+int PollSlots(std::vector<SPollSlot>& slots, std::chrono::microseconds timeout)
 {
     std::vector<pollfd> fds;
     fds.reserve(slots.size());
     for (const SPollSlot& slot : slots) {
         fds.push_back({slot.fd, static_cast<short>(POLLIN | (slot.wantWrite ? POLLOUT : 0)), 0});
     }
-    const int ready = ::poll(fds.data(), fds.size(), timeoutMs);
+    // To the microsecond, so that an answer held a few hundred microseconds
+    // leaves when it is due.
+    timespec limit{};
+    limit.tv_sec = static_cast<time_t>(timeout.count() / 1000000);
+    limit.tv_nsec = static_cast<long>(timeout.count() % 1000000) * 1000;
+    const int ready = ::ppoll(fds.data(), fds.size(), timeout.count() < 0 ? nullptr : &limit, nullptr);
     if (ready < 0) {
         return errno == EINTR ? 0 : -1;
     }

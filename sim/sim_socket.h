@@ -12,6 +12,7 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -89,7 +90,7 @@ struct SPollSlot {
 // Waits until a slot is ready or the time runs out (-1: no limit). The number
 // of ready slots, 0 on time-out, -1 with errno set when the poll failed; an
 // interrupted poll gives 0.
-int PollSlots(std::vector<SPollSlot>& slots, int timeoutMs);
+int PollSlots(std::vector<SPollSlot>& slots, std::chrono::microseconds timeout);
 
 // The system's text for errno.
 std::string SystemErrorText(int error);

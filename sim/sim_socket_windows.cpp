@@ -214,8 +214,12 @@ void CSimWaker::Drain()
     }
 }
 
-int PollSlots(std::vector<SPollSlot>& slots, int timeoutMs)
+int PollSlots(std::vector<SPollSlot>& slots, std::chrono::microseconds timeout)
 {
+    // The system's poll counts in milliseconds: rounded up, so that nothing
+    // leaves before it is due.
+    const int timeoutMs =
+        timeout.count() < 0 ? -1 : static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count());
     std::vector<WSAPOLLFD> fds;
     fds.reserve(slots.size());
     for (const SPollSlot& slot : slots) {

@@ -84,7 +84,14 @@ int CSyncSemaphore::WaitSlowly(int ms)
             }
         }
         if (result < 0) {
-            ovplat::WaitOnWord(m_wakes, seen, left);
+            const auto now = Clock::now();
+            const auto back = ParkUntil(forever ? Clock::time_point::max() : deadline);
+            if (back < (forever ? Clock::time_point::max() : deadline) && back > now) {
+                // A count is due before the deadline: back to watch for it then.
+                ovplat::WaitOnWordFor(m_wakes, seen, std::chrono::ceil<std::chrono::microseconds>(back - now));
+            } else {
+                ovplat::WaitOnWord(m_wakes, seen, left);
+            }
         }
         m_waiters.fetch_sub(1);
         if (result >= 0) {
@@ -101,20 +108,41 @@ void CSyncSemaphore::WatchWhileExpected(Clock::time_point deadline, bool forever
     }
     const Clock::time_point end{Clock::duration(expected)};
     const Clock::time_point until = forever ? end : std::min(deadline, end);
-    if (Clock::now() >= end) {
+    const auto now = Clock::now();
+    if (now >= end) {
         m_expectedUntil.compare_exchange_strong(expected, 0);  // a window that has passed
         return;
+    }
+    if (now < Clock::time_point(Clock::duration(m_expectedFrom.load()))) {
+        return;  // not yet due: the waiter parks until it is
     }
     (void)kIdlePolicy.WatchUntil(until, [this] { return m_count.load() > 0 || !m_valid.load(); });
 }
 
+Clock::time_point CSyncSemaphore::ParkUntil(Clock::time_point deadline) const
+{
+    if (m_expectedUntil.load() == 0 || !kIdlePolicy.Watches()) {
+        return deadline;
+    }
+    return std::min(deadline, Clock::time_point(Clock::duration(m_expectedFrom.load())));
+}
+
 void CSyncSemaphore::ExpectSoon(std::chrono::microseconds window)
+{
+    Expect(Clock::now(), window);
+}
+
+void CSyncSemaphore::Expect(Clock::time_point from, std::chrono::microseconds window)
 {
     if (!kIdlePolicy.Watches()) {
         return;  // nobody would watch: a parked waiter is left asleep
     }
-    m_expectedUntil.store((Clock::now() + window).time_since_epoch().count());
+    // The start before the end: a waiter that reads the new end with the
+    // old start only watches a little early.
+    m_expectedFrom.store(from.time_since_epoch().count());
+    m_expectedUntil.store((from + window).time_since_epoch().count());
     if (m_waiters.load() > 0) {
+        // Woken to watch now, or to park again until the count is due.
         m_wakes.fetch_add(1);
         ovplat::WakeOneOnWord(m_wakes);
     }

@@ -10,6 +10,9 @@
 // ExpectSoon(window) tells the waiter that a count is on its way: a waiter
 // then watches for it, without parking, until the window ends or it has
 // taken a count, whichever comes first (a parked one is woken to do so).
+// Expect(from, window) tells it that a count is due at `from`: the waiter
+// parks until then (a count that comes earlier still wakes it), then
+// watches for `window`.
 // The watch changes only how a wait passes its time, never what it returns.
 // On a single core nothing is watched and ExpectSoon does nothing. Who tells
 // which semaphore to expect, and for how long, is kIdlePolicy's to say.
@@ -46,6 +49,7 @@ public:
     int Post(int wakeAt = 1);
     void WakeWaiter();
     void ExpectSoon(std::chrono::microseconds window);
+    void Expect(std::chrono::steady_clock::time_point from, std::chrono::microseconds window);
     // Whether the window of the last ExpectSoon is still open as far as this
     // semaphore knows: no count has been taken since, and no wait has seen
     // it pass.
@@ -60,6 +64,9 @@ private:
     // Parks until a count is taken (0), the semaphore closes (3) or `ms`
     // pass (1; negative: no limit).
     int WaitSlowly(int ms);
+    // When a waiter that parks now should be back to watch: the start of an
+    // expected count's window when that is still ahead, else `deadline`.
+    [[nodiscard]] std::chrono::steady_clock::time_point ParkUntil(std::chrono::steady_clock::time_point deadline) const;
 
     std::string m_name;
     int m_maximum;
@@ -67,8 +74,9 @@ private:
     std::atomic<int> m_waiters{0};     // threads parked or about to park
     std::atomic<uint32_t> m_wakes{0};  // the word they park on, moved by every wake-up
     std::atomic<bool> m_valid{true};
-    // The end of the window of the last ExpectSoon, on the steady clock; 0
-    // when no count is expected.
+    // The window of the last ExpectSoon or Expect, on the steady clock: its
+    // start, and its end (0 when no count is expected).
+    std::atomic<std::chrono::steady_clock::rep> m_expectedFrom{0};
     std::atomic<std::chrono::steady_clock::rep> m_expectedUntil{0};
 };
 

@@ -6,6 +6,7 @@
 
 #include "foundation/api_log.h"
 #include "foundation/text_util.h"
+#include "platform/wait_word.h"
 
 namespace ov {
 
@@ -77,6 +78,8 @@ void CThreadBase::Sleep(unsigned ms)
 void CThreadBase::ThreadProc(CThreadBase* self)
 {
     self->m_threadId.store(static_cast<uint32_t>(std::hash<std::thread::id>{}(std::this_thread::get_id())));
+    // Its parks until an answer is due end when it is due (kIdlePolicy).
+    ovplat::UsePreciseTimers();
     try {
         if (self->InitInstance()) {
             self->Run();

@@ -143,6 +143,12 @@ public:
     // An element is on its way: the consumer watches for it, without
     // parking, for at most `window` (CSyncSemaphore::ExpectSoon).
     void ExpectSoon(std::chrono::microseconds window) { m_items.ExpectSoon(window); }
+    // An element is due at `from`: the consumer parks until then and then
+    // watches for `window` (CSyncSemaphore::Expect).
+    void Expect(std::chrono::steady_clock::time_point from, std::chrono::microseconds window)
+    {
+        m_items.Expect(from, window);
+    }
 
     // Waits up to timeoutMs for an element; on false *out is unchanged.
     bool Pop(T* out, int timeoutMs)

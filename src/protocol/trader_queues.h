@@ -87,6 +87,14 @@ public:
             q->ExpectSoon(window);
         }
     }
+    // Tells the consumer of `queue` that a message is due at `from`, so that
+    // it parks until then and watches for it for at most `window` after.
+    void Expect(int queue, std::chrono::steady_clock::time_point from, std::chrono::microseconds window) const
+    {
+        if (CMsgQueue* q = Get(queue)) {
+            q->Expect(from, window);
+        }
+    }
 
     // As Deliver, giving up once giveUp() is true; it is asked between waits.
     template <typename GiveUp>

@@ -457,9 +457,9 @@ uint32_t TransportLossCount(int connection)
     return ValidConnection(connection) ? State().losses[static_cast<size_t>(connection)].load() : 0;
 }
 
-bool TransportAnswersQuickly(int connection)
+std::optional<std::chrono::steady_clock::duration> TransportAnswerDueIn(int connection)
 {
-    return OVI_AnswersQuickly(connection);
+    return OVI_AnswerDueIn(connection);
 }
 
 }  // namespace ov::transport

@@ -11,8 +11,10 @@
 // per-connection customer numbers.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "foundation/manual_event.h"
 #include "transport/transport_types.h"
@@ -75,10 +77,11 @@ int TransportGetStatus(int connection);
 // tell a caller that the connection was lost in between. 0 for a connection
 // number out of range.
 uint32_t TransportLossCount(int connection);
-// Whether the connection's last answer was quick (kIdlePolicy.IsQuickAnswer;
-// true before the first): the threads that finish an answer may then watch
-// for the next one instead of parking.
-bool TransportAnswersQuickly(int connection);
+// How soon after its request an answer of the connection is due (the time
+// within which a quarter of its recent answers came; zero before the
+// first), so that the threads that finish an answer park until then and
+// watch from there; nothing for a connection that does not exist.
+std::optional<std::chrono::steady_clock::duration> TransportAnswerDueIn(int connection);
 
 // The text of a code (the bridge's own or the transport's) into buffer, at
 // most size - 1 characters and a NUL; returns the code.

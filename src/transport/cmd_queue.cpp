@@ -82,6 +82,30 @@ int CCmdQueue::WaitFor(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pr
     return 0;
 }
 
+template <typename Pred>
+int CCmdQueue::WaitUntil(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pred pred, const CManualEvent* exit1,
+                         const CManualEvent* exit2, std::chrono::steady_clock::time_point deadline)
+{
+    while (!pred()) {
+        if (int code = ExitCode(exit1, exit2); code != 0) {
+            return code;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return -2;
+        }
+        const auto slice = std::min<std::chrono::microseconds>(
+            kExitPoll, std::chrono::ceil<std::chrono::microseconds>(deadline - now));
+        const uint32_t seen = waiters.word.load();
+        ++waiters.count;
+        lock.unlock();
+        ovplat::WaitOnWordFor(waiters.word, seen, slice);
+        lock.lock();
+        --waiters.count;
+    }
+    return 0;
+}
+
 int CCmdQueue::Push(uint32_t tag, const void* data, int length, const CManualEvent* exit1, const CManualEvent* exit2,
                     int timeoutMs)
 {
@@ -213,11 +237,24 @@ int CCmdQueue::GetCount() const
 
 bool CCmdQueue::Watch(std::chrono::microseconds limit) const
 {
+    return WatchUntil(std::chrono::steady_clock::now() + limit);
+}
+
+bool CCmdQueue::WatchUntil(std::chrono::steady_clock::time_point until) const
+{
     const auto held = [this] { return m_held.load(std::memory_order_acquire) > 0; };
     if (held()) {
         return true;
     }
-    return kIdlePolicy.Watches() && kIdlePolicy.WatchUntil(std::chrono::steady_clock::now() + limit, held);
+    return kIdlePolicy.Watches() && kIdlePolicy.WatchUntil(until, held);
+}
+
+bool CCmdQueue::ParkUntil(std::chrono::steady_clock::time_point until, const CManualEvent* exit1,
+                          const CManualEvent* exit2)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    return WaitUntil(
+               lock, m_items, [this] { return !m_queue.empty(); }, exit1, exit2, until) == 0;
 }
 
 }  // namespace ov::transport

@@ -52,6 +52,12 @@ public:
     // the wake-up of a sleeping thread to it (the answer watch of
     // kIdlePolicy). On a single core it only looks once.
     [[nodiscard]] bool Watch(std::chrono::microseconds limit) const;
+    // As Watch, until the steady clock reaches `until`.
+    [[nodiscard]] bool WatchUntil(std::chrono::steady_clock::time_point until) const;
+    // Parks until an item is queued (true), one of the exit events is set or
+    // the steady clock reaches `until` (false): for a wait whose item is not
+    // due before then (kIdlePolicy). Nothing is taken.
+    bool ParkUntil(std::chrono::steady_clock::time_point until, const CManualEvent* exit1, const CManualEvent* exit2);
     [[nodiscard]] const char* Name() const { return m_name; }
 
 private:
@@ -70,6 +76,11 @@ private:
     template <typename Pred>
     int WaitFor(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pred pred, const CManualEvent* exit1,
                 const CManualEvent* exit2, int timeoutMs);
+    // As WaitFor, until the steady clock reaches `deadline`, to the
+    // microsecond.
+    template <typename Pred>
+    int WaitUntil(std::unique_lock<std::mutex>& lock, SWaiters& waiters, Pred pred, const CManualEvent* exit1,
+                  const CManualEvent* exit2, std::chrono::steady_clock::time_point deadline);
     // Called under the lock: moves the word if anybody is parked on it, so
     // that a thread about to park does not; true when a wake is due, to be
     // made after the lock is let go.

@@ -836,15 +836,22 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
     }
     const bool forever = t < 0;
     const auto deadline = Clock::now() + std::chrono::milliseconds(forever ? 0 : t);
+    // The answer is on its way: this thread parks until it is due (an
+    // answer that comes sooner still wakes it) and then watches the queue
+    // for it a little while before it parks again, so that the answer does
+    // not also wait for this thread to be woken (tens of microseconds on an
+    // idle machine).
+    bool watched = !sent;
     char buf[kMaxText + 1];
     for (;;) {
         int length = 0;
-        // The answer is on its way: while answers come quickly, this thread
-        // watches the queue for it a little while before it parks, so that
-        // the answer does not also wait for this thread to be woken (tens of
-        // microseconds on an idle machine).
-        if (m_answersQuick.load(std::memory_order_relaxed)) {
-            (void)m_pAnswerQueue->Watch(kIdlePolicy.AnswerWindow());
+        if (!watched) {
+            watched = true;
+            const auto from = kIdlePolicy.WatchFrom(sentAt, m_answerClock.Due());
+            const auto until = forever ? from : std::min(from, deadline);
+            if (Clock::now() >= until || !m_pAnswerQueue->ParkUntil(until, exitEvent, &m_hNotLoggedIn)) {
+                (void)m_pAnswerQueue->WatchUntil(from + kIdlePolicy.AnswerWindow());
+            }
         }
         const int r = m_pAnswerQueue->PopOne(nullptr, buf, sizeof buf, &length, exitEvent, &m_hNotLoggedIn,
                                              Remaining(deadline, forever));
@@ -856,7 +863,7 @@ int CSpxSocket::SendToServer(int function, const char* request, char* answer, si
         }
         if (IsMatchAnswer(buf)) {
             if (sent) {
-                m_answersQuick.store(kIdlePolicy.IsQuickAnswer(Clock::now() - sentAt), std::memory_order_relaxed);
+                m_answerClock.Note(Clock::now() - sentAt);
             }
             CopyOut(std::string_view(buf, static_cast<size_t>(length)), answer, answerSize);
             return 0;

@@ -21,6 +21,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -28,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/idle_policy.h"
 #include "foundation/manual_event.h"
 #include "transport/cmd_queue.h"
 #include "transport/frame_codec.h"
@@ -73,9 +75,9 @@ public:
     void SetInitKey(const uint8_t key[24]);
     void SetReloginToken(const char* token);
     [[nodiscard]] uint8_t ServerFlag() const { return State() == ConnState::LoggedIn ? m_cServerFlag : 0; }
-    // Whether the last answer was quick (kIdlePolicy.IsQuickAnswer; true
-    // before the first).
-    [[nodiscard]] bool AnswersQuickly() const { return m_answersQuick.load(std::memory_order_relaxed); }
+    // How soon after its request an answer of this connection is due
+    // (CAnswerClock::Due; zero before the first).
+    [[nodiscard]] std::chrono::steady_clock::duration AnswerDueIn() const { return m_answerClock.Due(); }
 
 private:
     bool EnsureReceiveThread();
@@ -154,10 +156,9 @@ private:
     std::mutex m_threadLock;
     std::string m_LastReq[2];
     std::string m_ZeroReq[2];
-    // The last answer on this connection was quick, so the next one is
-    // watched for too (after a slow one the exchange waits parked from the
-    // start).
-    std::atomic<bool> m_answersQuick{true};
+    // How soon this connection's gateway answers (kIdlePolicy): a thread that
+    // waits on an answer parks until it is due and watches from there.
+    CAnswerClock m_answerClock;
     std::string m_fieldPrefix;
     std::array<uint8_t, 24> m_InitKey{};
     std::array<uint8_t, 24> m_sessionKey{};

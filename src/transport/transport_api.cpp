@@ -366,12 +366,15 @@ const char* OVI_HostMacText()
     return g_macText.c_str();
 }
 
-bool OVI_AnswersQuickly(int connection)
+std::optional<std::chrono::steady_clock::duration> OVI_AnswerDueIn(int connection)
 {
     std::shared_lock<std::shared_mutex> shared(g_apiLock);
     int error = 0;
     const CSpxSocket* c = Connection(connection, &error);
-    return c != nullptr && c->AnswersQuickly();
+    if (c == nullptr) {
+        return std::nullopt;
+    }
+    return c->AnswerDueIn();
 }
 
 int OVI_Start_B2C()

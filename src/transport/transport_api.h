@@ -9,8 +9,10 @@
 // also ends when one is set (-1000).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "foundation/manual_event.h"
 #include "transport/transport_types.h"
@@ -49,9 +51,10 @@ void OVI_SetClientIds_B2C(uint32_t clientId1, uint32_t clientId2);
 
 // The host's adapter address as 12 upper-case hexadecimal digits, or empty.
 const char* OVI_HostMacText();
-// Whether the connection's last answer was quick (kIdlePolicy.IsQuickAnswer;
-// true before the first); false for a connection that does not exist.
-bool OVI_AnswersQuickly(int connection);
+// How soon after its request an answer of the connection is due (the time
+// within which a quarter of its recent answers came; zero before the
+// first); nothing for a connection that does not exist.
+std::optional<std::chrono::steady_clock::duration> OVI_AnswerDueIn(int connection);
 
 }  // namespace ov::transport
 

@@ -111,14 +111,15 @@ void CTraderReqTradeThread::SendSingleAnswer(IInstanceHost& instance, SOVFMsgFie
 {
     const std::string request = KeepRequest(msg);
     msg.IsLast = 1;
-    // While the gateway answers quickly, the trade-answer thread and the
-    // return thread (which takes the order line built from the answer) are
-    // told that work is coming, so that they watch for it rather than
-    // park: otherwise each hand-on would also wait for its thread's core
-    // to wake. Nothing watches while no request is out.
-    if (transport::TransportAnswersQuickly(connection)) {
-        m_registry.Queues().ExpectSoon(TQ_TRADE_RSP, kIdlePolicy.FinishWindow());
-        m_registry.Queues().ExpectSoon(TQ_RTN, kIdlePolicy.FinishWindow());
+    // The trade-answer thread and the return thread (which takes the order
+    // line built from the answer) are told when the answer is due, so that
+    // they park until then and watch for it from there: otherwise each
+    // hand-on would also wait for its thread's core to wake. Nothing
+    // watches while no request is out.
+    if (const auto dueIn = transport::TransportAnswerDueIn(connection)) {
+        const auto from = kIdlePolicy.WatchFrom(std::chrono::steady_clock::now(), *dueIn);
+        m_registry.Queues().Expect(TQ_TRADE_RSP, from, kIdlePolicy.FinishWindow());
+        m_registry.Queues().Expect(TQ_RTN, from, kIdlePolicy.FinishWindow());
     }
     const int r = Send(connection, request, msg);
     if (r != 0) {

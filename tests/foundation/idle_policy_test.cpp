@@ -72,5 +72,46 @@ TEST(IdlePolicy, AWatchEndsOnWhatItWatchesOrAtItsTime)
         << "what is already there is taken, however late the watch";
 }
 
+// When an answer is due: nothing before the first; of a few answers the
+// fastest; of sixteen the fourth fastest, so that one early answer among
+// slow ones does not bring the watch forward; the oldest answers give way
+// to new ones.
+TEST(IdlePolicy, AnAnswerIsDueWhenAQuarterOfTheRecentOnesCame)
+{
+    CAnswerClock clock;
+    EXPECT_EQ(clock.Due(), std::chrono::steady_clock::duration::zero());
+    clock.Note(9ms);
+    clock.Note(3ms);
+    clock.Note(7ms);
+    EXPECT_EQ(clock.Due(), 3ms);
+
+    CAnswerClock sixteen;
+    for (int i = 16; i >= 1; --i) {
+        sixteen.Note(std::chrono::milliseconds(i));
+    }
+    EXPECT_EQ(sixteen.Due(), 4ms);
+
+    CAnswerClock far;
+    far.Note(100us);
+    for (int i = 0; i < 15; ++i) {
+        far.Note(10ms);
+    }
+    EXPECT_EQ(far.Due(), 10ms) << "one early answer";
+    for (int i = 0; i < 16; ++i) {
+        far.Note(1ms);
+    }
+    EXPECT_EQ(far.Due(), 1ms) << "a gateway that came nearer";
+}
+
+// The watch of an answer due later begins wakeLead before it is due, and at
+// the send itself when the park would be shorter than wakeLead.
+TEST(IdlePolicy, AWatchBeginsShortlyBeforeTheAnswerIsDue)
+{
+    const auto sent = std::chrono::steady_clock::now();
+    EXPECT_EQ(kIdlePolicy.WatchFrom(sent, 1000us), sent + 1000us - kIdlePolicy.WakeLead());
+    EXPECT_EQ(kIdlePolicy.WatchFrom(sent, 2 * kIdlePolicy.WakeLead() - 1us), sent);
+    EXPECT_EQ(kIdlePolicy.WatchFrom(sent, std::chrono::steady_clock::duration::zero()), sent);
+}
+
 }  // namespace
 }  // namespace ov

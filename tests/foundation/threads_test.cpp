@@ -244,6 +244,33 @@ TEST(SyncSemaphore, AnExpectedCountIsWatchedForWithoutChangingWhatAWaitReturns)
     EXPECT_EQ(result.load(), 3);
 }
 
+// A count due later (a distant gateway's answer): the waiter parks until it
+// is due, but a count that comes sooner is taken at once, and a wait keeps
+// its own limit when that ends before the count is due.
+TEST(SyncSemaphore, ACountDueLaterIsTakenWhenItComesSooner)
+{
+    if (!WatchingHelps()) {
+        GTEST_SKIP() << "a single core watches nothing";
+    }
+    CSyncSemaphore sem(nullptr, 0, 4);
+    std::atomic<int> result{-1};
+    sem.Expect(std::chrono::steady_clock::now() + 60s, 100us);
+    const auto start = std::chrono::steady_clock::now();
+    std::thread waiter([&] { result = sem.TimedWait(120000); });
+    CThreadBase::Sleep(20);
+    EXPECT_EQ(result.load(), -1) << "parked until the count is due, the waiter must not return without one";
+    EXPECT_EQ(sem.Post(), 0);
+    waiter.join();
+    EXPECT_EQ(result.load(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the count that came was taken before it was due";
+    EXPECT_FALSE(sem.Expecting()) << "the count taken closes the window";
+
+    sem.Expect(std::chrono::steady_clock::now() + 60s, 100us);
+    const auto again = std::chrono::steady_clock::now();
+    EXPECT_EQ(sem.TimedWait(20), 1);
+    EXPECT_LT(std::chrono::steady_clock::now() - again, 30s) << "a wait keeps its own limit before the count is due";
+}
+
 // Producers that post into a small semaphore (waiting out a full one) and
 // consumers that take, waiting or with short time-outs, so that posts meet
 // parking, timing-out and fast-path waiters: every count is taken once and
@@ -288,8 +315,13 @@ TEST(SyncSemaphore, ManyThreadsPassEveryCountOnce)
             });
         }
         std::thread teller([&] {
-            while (expecting && !done.load()) {
-                sem.ExpectSoon(std::chrono::microseconds(50));
+            for (int i = 0; expecting && !done.load(); ++i) {
+                // Counts expected at once and counts due a little later.
+                if (i % 2 == 0) {
+                    sem.ExpectSoon(std::chrono::microseconds(50));
+                } else {
+                    sem.Expect(std::chrono::steady_clock::now() + 30us, 50us);
+                }
                 std::this_thread::sleep_for(100us);
             }
         });

@@ -439,6 +439,38 @@ TEST(SimGateway, DelayedAnswerDoesNotHoldBackOtherTraffic)
     EXPECT_EQ(client.Read().text, "B|1||15005|QhSrvAll|trade|") << "the push overtakes the held answer";
 }
 
+// A gateway further away: every answer to a request line leaves the hold
+// after its request was read (the login's too), pushes are not held, and
+// the gateway tells how long it took over each answer of a function.
+TEST(SimGateway, AHeldAnswerLeavesNoSoonerThanItsHoldAndItsTimeIsKept)
+{
+    SSimSettings settings = Settings(1001);
+    settings.answerHold = 30ms;
+    CSimGateway sim(settings);
+    sim.Answer(6017, "Y|held|");
+    ASSERT_TRUE(sim.Start());
+    CTestClient client(1001);
+    ASSERT_TRUE(client.LogIn(sim.Port()));
+
+    for (int i = 0; i < 2; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(client.Exchange(kQuoteLine), "A|00-1A-2B|7|Y|held|");
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 30ms);
+    }
+    const std::vector<std::chrono::nanoseconds> times = sim.AnswerTimes(6017);
+    ASSERT_EQ(times.size(), 2U);
+    for (const auto took : times) {
+        EXPECT_GE(took, 30ms);
+    }
+    EXPECT_TRUE(sim.AnswerTimes(6021).empty());
+
+    const size_t from = sim.EventCount();
+    client.SendLine(kQuoteLine);
+    ASSERT_TRUE(sim.WaitForLine([](const SEvent& e) { return e.function == 6017; }, CSimGateway::kGenerousWait, from));
+    ASSERT_EQ(sim.Push("B|1||16005|QhSrvAll|trade|"), 1);
+    EXPECT_EQ(client.Read().text, "B|1||15005|QhSrvAll|trade|") << "the push is not held";
+}
+
 TEST(SimGateway, SilenceSendsNothing)
 {
     CSimGateway sim(Settings(1257));

@@ -307,21 +307,33 @@ TEST_F(ConnectionTest, SplitFramesReassembleAndTwoAnswersInOneFrameAreTwoMessage
     EXPECT_EQ(answer, Answer("7|Y|split|"));
 }
 
-// An answer that takes longer than a quarter of a millisecond tells the
-// trade thread not to have the answer watched for (so that a distant
-// gateway costs no watching).
-TEST_F(ConnectionTest, ASlowAnswerMarksTheConnectionAsNotAnsweringQuickly)
+// How soon a connection's answers are due follows its recent answers (of a
+// few, the fastest): the threads that wait on one park until then (so that a
+// distant gateway costs no watching while nothing can arrive), and a quick
+// answer brings the time forward again.
+TEST_F(ConnectionTest, AnAnswerIsDueAsSoonAsTheQuickerRecentAnswersCame)
 {
-    EXPECT_FALSE(TransportAnswersQuickly(kMaxConnections)) << "no such connection";
+    EXPECT_FALSE(TransportAnswerDueIn(kMaxConnections).has_value()) << "no such connection";
     ASSERT_EQ(Open(0), 0);
-    ovsim::SReply reply;
-    reply.text = "Y|late|";
-    reply.fault.delay = 20ms;
-    m_sim.Script(6030, reply);
+    ovsim::SReply late;
+    late.text = "Y|late|";
+    late.fault.delay = 20ms;
+    m_sim.Script(6030, late);
     char answer[1024];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(TransportSendToServer(0, Request(6030).c_str(), answer, sizeof(answer)), 0);
+        EXPECT_EQ(answer, Answer("7|Y|late|"));
+    }
+    const auto slow = TransportAnswerDueIn(0);
+    ASSERT_TRUE(slow.has_value());
+    EXPECT_GE(*slow, 20ms);
+
+    m_sim.Answer(6030, "Y|soon|");
     ASSERT_EQ(TransportSendToServer(0, Request(6030).c_str(), answer, sizeof(answer)), 0);
-    EXPECT_EQ(answer, Answer("7|Y|late|"));
-    EXPECT_FALSE(TransportAnswersQuickly(0));
+    EXPECT_EQ(answer, Answer("7|Y|soon|"));
+    const auto quick = TransportAnswerDueIn(0);
+    ASSERT_TRUE(quick.has_value());
+    EXPECT_LT(*quick, 20ms);
 }
 
 TEST_F(ConnectionTest, MismatchedAnswersAreDroppedAndTheExchangeEndsAtItsTimeOut)

@@ -1,5 +1,6 @@
 // Linux back end of parking on a word: the futex system call.
 #include <linux/futex.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -33,6 +34,22 @@ bool WaitOnWord(std::atomic<uint32_t>& word, uint32_t expected, int timeoutMs)
     // the caller keeps its own deadline and comes back.
     const timespec timeout{timeoutMs / 1000, static_cast<long>(timeoutMs % 1000) * 1000000L};
     return Futex(word, FUTEX_WAIT, expected, &timeout) == 0 || errno != ETIMEDOUT;
+}
+
+bool WaitOnWordFor(std::atomic<uint32_t>& word, uint32_t expected, std::chrono::microseconds timeout)
+{
+    if (timeout.count() < 0) {
+        return WaitOnWord(word, expected, -1);
+    }
+    const timespec relative{static_cast<time_t>(timeout.count() / 1000000),
+                            static_cast<long>(timeout.count() % 1000000) * 1000L};
+    return Futex(word, FUTEX_WAIT, expected, &relative) == 0 || errno != ETIMEDOUT;
+}
+
+void UsePreciseTimers()
+{
+    // One microsecond, in nanoseconds; a failure only leaves the default.
+    (void)::prctl(PR_SET_TIMERSLACK, 1000UL, 0UL, 0UL, 0UL);
 }
 
 void WakeOneOnWord(std::atomic<uint32_t>& word)

@@ -25,6 +25,16 @@ bool WaitOnWord(std::atomic<uint32_t>& word, uint32_t expected, int timeoutMs)
     return ::GetLastError() != ERROR_TIMEOUT;
 }
 
+bool WaitOnWordFor(std::atomic<uint32_t>& word, uint32_t expected, std::chrono::microseconds timeout)
+{
+    if (timeout.count() < 0) {
+        return WaitOnWord(word, expected, -1);
+    }
+    return WaitOnWord(word, expected, static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(timeout).count()));
+}
+
+void UsePreciseTimers() {}
+
 void WakeOneOnWord(std::atomic<uint32_t>& word)
 {
     ::WakeByAddressSingle(Address(word));
