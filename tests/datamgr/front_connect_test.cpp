@@ -64,7 +64,9 @@ protected:
     ov::CTraderDataMgr& Dm() { return m_instance->DataMgr(); }
 
     std::shared_ptr<CTestInstance> m_instance;
-    CRecordingSpi m_spi;
+    // The trader callbacks that the connect step makes.
+    CCallLog m_log;
+    CTraderRecorder m_spi{m_log};
 };
 
 TEST_F(FrontConnectTest, TakesTheFirstFrontThatAnswersInRegistrationOrder)
@@ -78,7 +80,7 @@ TEST_F(FrontConnectTest, TakesTheFirstFrontThatAnswersInRegistrationOrder)
     EXPECT_STREQ(front.Address, LiveFront().c_str());
     EXPECT_EQ(front.Port, m_sim.Port());
     EXPECT_EQ(Dm().GetState(), ov::State::FrontConnected);
-    EXPECT_EQ(m_spi.connected.load(), 1);
+    EXPECT_EQ(m_log.Count("OnFrontConnected"), 1u);
     EXPECT_EQ(CountLog("OnFrontConnected"), 1);
     EXPECT_TRUE(Drain(TQ_CONN_REQ).empty()) << "a connected instance posts no retry";
     EXPECT_TRUE(m_sim.WaitFor([](const ovsim::SEvent& e) { return e.event == ovsim::EEvent::Accepted; }))
@@ -133,7 +135,7 @@ TEST_F(FrontConnectTest, DoesNothingWhenNoAddressIsRegistered)
     Dm().ConnectFront();
     EXPECT_TRUE(Drain(TQ_CONN_REQ).empty());
     EXPECT_EQ(Dm().GetState(), ov::State::Initialised);
-    EXPECT_EQ(m_spi.connected.load(), 0);
+    EXPECT_EQ(m_log.Count("OnFrontConnected"), 0u);
 }
 
 // ---------------------------------------------------------------- portal

@@ -12,29 +12,21 @@
 #include "datamgr/data_mgr.h"
 #include "foundation/text_util.h"
 #include "protocol/call_log.h"
+#include "trading/recorders.h"
 
 namespace ov {
 namespace {
 
 using OrvantisAPI::CQarelFtdcInstrumentField;
 using OrvantisAPI::CQarelFtdcQryInstrumentField;
-using OrvantisAPI::CQarelFtdcRspInfoField;
 
-class CInstrumentSpi : public OrvantisAPI::CQarelFtdcTraderSpi {
-public:
-    struct SAnswer {
-        std::string instrument;  // "(null)" for no record
-        int errorID;
-        int requestID;
-        bool last;
-    };
-    virtual ~CInstrumentSpi() = default;
-    void OnRspQryInstrument(CQarelFtdcInstrumentField* p, CQarelFtdcRspInfoField* info, int requestID,
-                            bool last) override
-    {
-        answers.push_back({p != nullptr ? p->InstrumentID : "(null)", info->ErrorID, requestID, last});
-    }
-    std::vector<SAnswer> answers;
+// One instrument answer: the instrument ("(null)" for no record), its
+// error, request ID and last flag.
+struct SAnswer {
+    std::string instrument;
+    int errorID;
+    int requestID;
+    bool last;
 };
 
 std::mutex g_logMutex;
@@ -62,9 +54,10 @@ protected:
     }
 
     // The instruments answered to a query with this filter.
-    std::vector<CInstrumentSpi::SAnswer> Query(const char* instrument, const char* exchange, const char* product)
+    std::vector<SAnswer> Query(const char* instrument, const char* exchange, const char* product)
     {
-        CInstrumentSpi spi;
+        ovtest::CCallLog log;
+        ovtest::CTraderRecorder spi(log);
         m_callbacks.trader = &spi;
         auto msg = std::make_unique<SOVFMsgField>();
         msg->FuncNo = Func::QryInstrument;
@@ -76,11 +69,16 @@ protected:
         std::memcpy(msg->ReqData, &filter, sizeof filter);
         m_dm.AnswerQryInstrument(*msg);
         m_callbacks.trader = nullptr;
-        for (const auto& a : spi.answers) {
-            EXPECT_EQ(a.requestID, 42);
-            EXPECT_EQ(a.errorID, 0);
+        std::vector<SAnswer> answers;
+        for (const auto& c : log.Read([&] { return log.Calls(); })) {
+            EXPECT_EQ(c.name, "OnRspQryInstrument");
+            EXPECT_TRUE(c.hasInfo) << "every answer carries its error record";
+            EXPECT_EQ(c.requestId, 42);
+            EXPECT_EQ(c.errorId, 0);
+            answers.push_back({c.hasRecord ? c.As<CQarelFtdcInstrumentField>().InstrumentID : "(null)", c.errorId,
+                               c.requestId, c.last});
         }
-        return spi.answers;
+        return answers;
     }
 
     SApiInstanceInfo m_info{};

@@ -25,6 +25,7 @@
 #include "protocol/row_reader.h"
 #include "protocol/trader_queues.h"
 #include "sim/sim_gateway.h"
+#include "trading/recorders.h"
 #include "transport/bridge.h"
 #include "workers/instance_host.h"
 
@@ -165,14 +166,6 @@ private:
     std::mutex m_mutex;
     std::map<int, std::shared_ptr<CTestInstance>> m_instances;
     ov::CTraderQueues m_queues;
-};
-
-// Records the trader callbacks that the connect step makes.
-class CRecordingSpi : public OrvantisAPI::CQarelFtdcTraderSpi {
-public:
-    virtual ~CRecordingSpi() = default;
-    void OnFrontConnected() override { ++connected; }
-    std::atomic<int> connected{0};
 };
 
 class CLoginWorld : public ::testing::Test {

@@ -19,6 +19,7 @@
 #include "foundation/log_test_support.h"
 #include "foundation/text_util.h"
 #include "protocol/call_log_members.h"
+#include "trading/recorders.h"
 
 namespace ov {
 namespace {
@@ -406,9 +407,8 @@ TEST(CallLog, LineForms)
         // Set-up and connection.
         {"set-up lines",
          [] {
-             struct CSpi : CQarelFtdcTraderSpi {
-                 virtual ~CSpi() = default;
-             } spi;
+             ovtest::CCallLog log;
+             ovtest::CTraderRecorder spi(log);
              CTraderLog::OnFrontConnected_Log();
              CTraderLog::OnFrontDisconnected_Log(0x2002);
              CTraderLog::Init_Log();

@@ -30,6 +30,7 @@
 #include "sim/sim_exchange.h"
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
+#include "trading/recorders.h"
 #include "trading/settings_file.h"
 
 namespace ovrelease {
@@ -49,74 +50,18 @@ inline const char* KindName(int kind)
     return names[kind];
 }
 
-// Notes what an instance's callbacks heard. `hook`, set before Init, runs at
-// the start of every callback on the library's thread, outside the lock; it
-// may release the instance or stall.
-class CReleaseSpi final : public CQarelFtdcTraderSpi {
+// Notes what an instance's callbacks heard, over the shared trader
+// recorder: as each call is kept (under the log's lock, `mutex`) it is
+// counted by kind, noted as running and, once Release has returned, as
+// late. `hook`, set before Init, then runs on the library's thread after
+// the waiters were woken, outside the lock, for every callback of a kind;
+// it may release the instance or stall. The callback is over once it
+// returns.
+class CReleaseSpi final : public ovtest::COwnTraderRecorder {
 public:
-    void OnFrontConnected() override
+    CReleaseSpi() : mutex(m_mutex)
     {
-        Callback(Connected, [] {});
-    }
-    void OnFrontDisconnected(int) override
-    {
-        Callback(Disconnected, [] {});
-    }
-    void OnRspUserLogin(CQarelFtdcRspUserLoginField*, CQarelFtdcRspInfoField* info, int id, bool) override
-    {
-        const int error = info != nullptr ? info->ErrorID : -999;
-        Callback(Login, [&] {
-            loginError = error;
-            requestIds.insert(id);
-        });
-    }
-    void OnRspOrderInsert(CQarelFtdcInputOrderField*, CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        Callback(Answer, [&] { requestIds.insert(id); });
-    }
-    void OnRspOrderAction(CQarelFtdcInputOrderActionField*, CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        Callback(Answer, [&] { requestIds.insert(id); });
-    }
-    void OnRspError(CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        Callback(Answer, [&] { requestIds.insert(id); });
-    }
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        const std::string investor = p->InvestorID;
-        const std::string ref = p->OrderRef;
-        Callback(Order, [&] {
-            investors.insert(investor);
-            orderRefs.insert(ref);
-        });
-    }
-    void OnRtnTrade(CQarelFtdcTradeField* p) override
-    {
-        const std::string investor = p->InvestorID;
-        const std::string ref = p->OrderRef;
-        Callback(Trade, [&] {
-            investors.insert(investor);
-            tradeRefs.insert(ref);
-        });
-    }
-    void OnRspQryOrder(CQarelFtdcOrderField* p, CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        const std::string investor = p != nullptr ? p->InvestorID : "";
-        Callback(Query, [&] {
-            requestIds.insert(id);
-            if (!investor.empty()) {
-                investors.insert(investor);
-            }
-        });
-    }
-    void OnRspQryInstrument(CQarelFtdcInstrumentField*, CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        Callback(Instruments, [&] { requestIds.insert(id); });
-    }
-    void OnRspQryTradingAccount(CQarelFtdcTradingAccountField*, CQarelFtdcRspInfoField*, int id, bool) override
-    {
-        Callback(Query, [&] { requestIds.insert(id); });
+        log.onDone = [this](const ovtest::SCall& /*call*/) { Done(); };
     }
 
     void SetHook(std::function<void(int kind)> f)
@@ -129,32 +74,23 @@ public:
     // returned; `inside` when that was from one of its own callbacks.
     void MarkReleased(bool inside)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        released = true;
-        runningAtRelease = running - (inside ? 1 : 0);
-        releasedAt = Clock::now();
-        changed.notify_all();
+        Change([&] {
+            released = true;
+            runningAtRelease = running - (inside ? 1 : 0);
+            releasedAt = Clock::now();
+        });
     }
 
-    template <typename Pred>
-    bool WaitFor(Pred pred, std::chrono::milliseconds limit = 30s)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, limit, [&] { return pred(); });
-    }
     int Count(int kind)
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return counts[kind];
+        return Read([&] { return counts[kind]; });
     }
     int Returns()
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        return counts[Order] + counts[Trade];
+        return Read([&] { return counts[Order] + counts[Trade]; });
     }
 
-    std::mutex mutex;
-    std::condition_variable changed;
+    std::mutex& mutex;
     int counts[kKinds] = {};
     int running = 0;           // callbacks under way now
     bool released = false;     // Release has returned
@@ -170,32 +106,79 @@ public:
     std::set<std::string> tradeRefs;
 
 private:
-    std::function<void(int)> hook;
-
-    template <typename F>
-    void Callback(int kind, F note)
+    // The kind of a callback, or kKinds for one that is only recorded.
+    static int KindOf(const std::string& name)
     {
-        std::function<void(int)> f;
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            if (released) {
-                ++late;
-                lateKinds += std::string(KindName(kind)) + " ";
+        if (name == "OnRspOrderInsert" || name == "OnRspOrderAction" || name == "OnRspError") {
+            return Answer;
+        }
+        if (name == "OnRspQryTradingAccount") {
+            return Query;
+        }
+        for (int kind = 0; kind < Answer; ++kind) {
+            if (name == KindName(kind)) {
+                return kind;
             }
-            ++running;
-            ++counts[kind];
-            note();
-            f = hook;
-            changed.notify_all();
         }
-        if (f) {
-            f(kind);
-        }
-        std::lock_guard<std::mutex> lock(mutex);
-        --running;
-        lastEnd = Clock::now();
-        changed.notify_all();
+        return kKinds;
     }
+
+    void View(const ovtest::SCall& c) override
+    {
+        if (released) {
+            ++late;
+            lateKinds += c.name + " ";
+        }
+        ++running;
+        const int kind = KindOf(c.name);
+        t_kind = kind;
+        t_hook = nullptr;
+        if (kind == kKinds) {
+            return;
+        }
+        ++counts[kind];
+        t_hook = hook;
+        if (kind == Login) {
+            loginError = c.errorId;
+        }
+        if (kind == Login || kind == Answer || kind == Query || kind == Instruments) {
+            requestIds.insert(c.requestId);
+        }
+        if (kind == Order) {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            investors.insert(o.InvestorID);
+            orderRefs.insert(o.OrderRef);
+        } else if (kind == Trade) {
+            const auto t = c.As<CQarelFtdcTradeField>();
+            investors.insert(t.InvestorID);
+            tradeRefs.insert(t.OrderRef);
+        } else if (c.name == "OnRspQryOrder" && c.hasRecord) {
+            const auto o = c.As<CQarelFtdcOrderField>();
+            if (o.InvestorID[0] != '\0') {
+                investors.insert(o.InvestorID);
+            }
+        }
+    }
+
+    // On the callback's thread once its call was kept: the hook taken with
+    // it, then the end of the callback.
+    void Done()
+    {
+        const std::function<void(int)> f = std::move(t_hook);
+        t_hook = nullptr;
+        if (f) {
+            f(t_kind);
+        }
+        Change([&] {
+            --running;
+            lastEnd = Clock::now();
+        });
+    }
+
+    std::function<void(int)> hook;
+    // What View found for the call under way on this thread, for Done.
+    static inline thread_local std::function<void(int)> t_hook;
+    static inline thread_local int t_kind = kKinds;
 };
 
 // A one-shot gate that a stalled callback waits at.

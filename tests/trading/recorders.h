@@ -73,6 +73,11 @@ public:
     // Called under the log's lock as each call is kept, before waiters are
     // woken: for a recorder that keeps views of its own beside the log.
     std::function<void(const SCall&)> onKept;
+    // Called on the library's thread once the call is kept and the waiters
+    // are woken, outside the log's lock, before the callback returns: for a
+    // recorder that acts after its callback was seen (hold the thread,
+    // release the instance) and then notes that the callback is over.
+    std::function<void(const SCall&)> onDone;
 
     template <class Record>
     void Answer(const void* from, const char* name, const Record* p, const CQarelFtdcRspInfoField* info, int requestId,
@@ -213,12 +218,21 @@ private:
         if (onCall) {
             onCall(c);
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(c));
-        if (onKept) {
-            onKept(m_calls.back());
+        SCall done;
+        if (onDone) {
+            done = c;
         }
-        m_changed.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_calls.push_back(std::move(c));
+            if (onKept) {
+                onKept(m_calls.back());
+            }
+            m_changed.notify_all();
+        }
+        if (onDone) {
+            onDone(done);
+        }
     }
     template <class F>
     std::vector<SCall> Select(F keep) const

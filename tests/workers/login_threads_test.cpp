@@ -24,19 +24,6 @@ using ov::TQ_TRADE_RSP;
 
 const char* const kCorrect = OV_GBK("正确");
 
-template <typename F>
-bool Eventually(F condition, std::chrono::milliseconds limit = 10s)
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) {
-            return false;
-        }
-        std::this_thread::sleep_for(2ms);
-    }
-    return true;
-}
-
 class LoginThreadsTest : public CLoginWorld {
 protected:
     void SetUp() override
@@ -71,7 +58,7 @@ protected:
         SOVFMsgField connect{};
         connect.InstanceNo = 1;
         ASSERT_TRUE(m_registry.Queues().Push(TQ_CONN_REQ, connect));
-        ASSERT_TRUE(Eventually([&] { return m_spi.connected.load() == 1; }));
+        ASSERT_EQ(m_log.Of("OnFrontConnected", 1).size(), 1u);
     }
 
     // A request as the request methods queue it; its answer.
@@ -105,7 +92,8 @@ protected:
     }
 
     std::shared_ptr<CTestInstance> m_instance;
-    CRecordingSpi m_spi;
+    CCallLog m_log;
+    CTraderRecorder m_spi{m_log};
     std::unique_ptr<ov::CTraderReqConnThread> m_conn;
     std::unique_ptr<ov::CTraderReqTradeThread> m_trade;
 };

@@ -19,6 +19,7 @@
 #include "foundation/text_util.h"
 #include "platform/file.h"
 #include "sim/sim_gateway.h"
+#include "trading/recorders.h"
 #include "transport/bridge.h"
 #include "workers/flow_thread.h"
 #include "workers/recv_thread.h"
@@ -65,22 +66,16 @@ bool Eventually(F condition, std::chrono::milliseconds limit = 10s)
     return true;
 }
 
-// Orders told on the return thread, read by the test's.
-struct COrderSpi : CQarelFtdcTraderSpi {
-    virtual ~COrderSpi() = default;
-    std::mutex mutex;
+// The order reports told on the return thread, in the order the
+// application heard them, once there are `count` (fewer after the limit).
+std::vector<CQarelFtdcOrderField> Orders(ovtest::CCallLog& log, size_t count)
+{
     std::vector<CQarelFtdcOrderField> orders;
-    void OnRtnOrder(CQarelFtdcOrderField* p) override
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        orders.push_back(*p);
+    for (const auto& c : log.Of("OnRtnOrder", count)) {
+        orders.push_back(c.As<CQarelFtdcOrderField>());
     }
-    size_t Count()
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return orders.size();
-    }
-};
+    return orders;
+}
 
 class CHost final : public IInstanceHost {
 public:
@@ -243,7 +238,8 @@ TEST_F(PushThreadsTest, LongLinesAreCutAndTheWalkStaysInsideTheData)
 TEST_F(PushThreadsTest, ReturnAndFlowThreadsHandTheirQueuesToTheInstance)
 {
     CTraderDataMgr& dm = m_host->DataMgr();
-    COrderSpi spi;
+    ovtest::CCallLog log;
+    ovtest::CTraderRecorder spi(log);
     m_host->Callbacks().trader = &spi;
     SLoginInfo login{};
     SetText(login.UserID, "u1");
@@ -273,13 +269,14 @@ TEST_F(PushThreadsTest, ReturnAndFlowThreadsHandTheirQueuesToTheInstance)
     other.InstanceNo = 99;  // no such instance: dropped
     ASSERT_TRUE(m_registry.Queues().Push(TQ_RTN, other));
 
-    ASSERT_TRUE(Eventually([&] { return spi.Count() == 1; }));
-    EXPECT_STREQ(spi.orders[0].OrderRef, "3");
+    const auto orders = Orders(log, 1);
+    ASSERT_EQ(orders.size(), 1u);
+    EXPECT_STREQ(orders[0].OrderRef, "3");
     EXPECT_TRUE(Eventually([&] { return dm.FlowCounter() == 2; })) << "the login answer and the order";
     rtn.Stop();
     flow.Stop();
     EXPECT_EQ(dm.OrderTable().Size(), 1u);
-    EXPECT_EQ(spi.Count(), 1u);
+    EXPECT_EQ(log.Count("OnRtnOrder"), 1u);
 }
 
 // From the simulated gateway through the transport: the receive thread
@@ -337,7 +334,8 @@ protected:
 
 TEST_F(PushRoadTest, GatewayPushesReachTheApplicationInOrder)
 {
-    COrderSpi spi;
+    ovtest::CCallLog log;
+    ovtest::CTraderRecorder spi(log);
     m_host->Callbacks().trader = &spi;
     ASSERT_EQ(Login(3), 0);
 
@@ -353,16 +351,15 @@ TEST_F(PushRoadTest, GatewayPushesReachTheApplicationInOrder)
     ASSERT_TRUE(connection.has_value());
     const std::string frame = order(1, 1) + '\0' + order(2, 1) + '\0' + order(1, 2);
     ASSERT_EQ(m_sim.SendRaw(frame, *connection), 1);
-    ASSERT_TRUE(Eventually([&] { return spi.Count() == 3; }));
-    {
-        std::lock_guard<std::mutex> lock(spi.mutex);
-        EXPECT_STREQ(spi.orders[0].OrderRef, "1");
-        EXPECT_STREQ(spi.orders[1].OrderRef, "2");
-        EXPECT_STREQ(spi.orders[2].OrderRef, "1");
-        EXPECT_EQ(spi.orders[2].NoticeSequence, 2);
-    }
+    const auto orders = Orders(log, 3);
+    ASSERT_EQ(orders.size(), 3u);
+    EXPECT_STREQ(orders[0].OrderRef, "1");
+    EXPECT_STREQ(orders[1].OrderRef, "2");
+    EXPECT_STREQ(orders[2].OrderRef, "1");
+    EXPECT_EQ(orders[2].NoticeSequence, 2);
     recv.Stop();
     rtn.Stop();
+    EXPECT_EQ(log.Count("OnRtnOrder"), 3u);
     EXPECT_EQ(m_host->DataMgr().OrderTable().Size(), 2u);
 }
 

@@ -25,6 +25,7 @@
 #include "foundation/slist.h"
 #include "foundation/text_util.h"
 #include "protocol/call_log.h"
+#include "trading/recorders.h"
 #include "workers/instance_host.h"
 
 namespace ov::test {
@@ -91,134 +92,36 @@ inline std::string RecordLine(const std::map<int, std::string>& set = {}, int la
     return line;
 }
 
-// One answer callback as the application saw it.
-struct SCall {
-    std::string name;
-    bool hasRecord = false;
-    std::vector<char> record;  // the record's bytes
-    int errorId = 0;
-    std::string errorMsg;
-    int requestId = 0;
-    bool last = false;
+// The answers the worker threads give, as the application saw them: the
+// shared recorders of each callback interface write into one log.
+using ovtest::SCall;
+using CTraderAnswers = ovtest::CTraderRecorder;
+using CCndAnswers = ovtest::CCndRecorder;
+using COptionAnswers = ovtest::COptionRecorder;
+using CXtrAnswers = ovtest::CXtrRecorder;
 
-    template <class T>
-    T As() const
-    {
-        T r{};
-        EXPECT_EQ(record.size(), sizeof(T)) << name;
-        std::memcpy(&r, record.data(), std::min(record.size(), sizeof(T)));
-        return r;
-    }
-};
-
-class CCallRecorder {
+// The log of every callback the recorders heard, read whole: a call
+// without an error record reads as error 0.
+class CCallRecorder : public ovtest::CCallLog {
 public:
-    template <class T>
-    void Add(const char* name, const T* record, const CQarelFtdcRspInfoField* info, int id, bool last)
-    {
-        SCall call;
-        call.name = name;
-        if (record != nullptr) {
-            call.hasRecord = true;
-            call.record.assign(reinterpret_cast<const char*>(record), reinterpret_cast<const char*>(record + 1));
-        }
-        if (info != nullptr) {
-            call.errorId = info->ErrorID;
-            call.errorMsg = info->ErrorMsg;
-        }
-        call.requestId = id;
-        call.last = last;
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_calls.push_back(std::move(call));
-        m_changed.notify_all();
-    }
-
     // The calls so far, once there are at least n (fewer after the limit).
     std::vector<SCall> Wait(size_t n)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_changed.wait_for(lock, kGenerous, [&] { return m_calls.size() >= n; });
-        return m_calls;
+        std::vector<SCall> out;
+        WaitFor(
+            [&] {
+                out = CCallLog::Calls();
+                return out.size() >= n;
+            },
+            kGenerous);
+        return out;
     }
+    // A copy of every call so far.
     std::vector<SCall> Calls()
     {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        return m_calls;
+        return Read([&] { return CCallLog::Calls(); });
     }
-    // The calls named `name`.
-    size_t CountOf(const std::string& name)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        size_t n = 0;
-        for (const auto& c : m_calls) {
-            n += c.name == name ? 1 : 0;
-        }
-        return n;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    std::vector<SCall> m_calls;
 };
-
-#define OV_RECORD_ANSWER(Name, Record)                                             \
-    void Name(Record* p, CQarelFtdcRspInfoField* info, int id, bool last) override \
-    {                                                                              \
-        recorder.Add(#Name, p, info, id, last);                                    \
-    }
-
-struct CTraderAnswers : CQarelFtdcTraderSpi {
-    explicit CTraderAnswers(CCallRecorder& r) : recorder(r) {}
-    virtual ~CTraderAnswers() = default;
-    CCallRecorder& recorder;
-    OV_RECORD_ANSWER(OnRspUserLogin, CQarelFtdcRspUserLoginField)
-    OV_RECORD_ANSWER(OnRspUserLogout, CQarelFtdcUserLogoutField)
-    OV_RECORD_ANSWER(OnRspUserPasswordUpdate, CQarelFtdcUserPasswordUpdateField)
-    OV_RECORD_ANSWER(OnRspOrderInsert, CQarelFtdcInputOrderField)
-    OV_RECORD_ANSWER(OnRspOrderAction, CQarelFtdcInputOrderActionField)
-    OV_RECORD_ANSWER(OnRspExecOrderInsert, CQarelFtdcInputExecOrderField)
-    OV_RECORD_ANSWER(OnRspExecOrderAction, CQarelFtdcInputExecOrderActionField)
-    OV_RECORD_ANSWER(OnRspForQuoteInsert, CQarelFtdcInputForQuoteField)
-    OV_RECORD_ANSWER(OnRspQuoteInsert, CQarelFtdcInputQuoteField)
-    OV_RECORD_ANSWER(OnRspSettlementInfoConfirm, CQarelFtdcSettlementInfoConfirmField)
-    OV_RECORD_ANSWER(OnRspFromBankToFutureByFuture, CQarelFtdcReqTransferField)
-    OV_RECORD_ANSWER(OnRspFromFutureToBankByFuture, CQarelFtdcReqTransferField)
-    OV_RECORD_ANSWER(OnRspQryOrder, CQarelFtdcOrderField)
-    OV_RECORD_ANSWER(OnRspQryTrade, CQarelFtdcTradeField)
-    OV_RECORD_ANSWER(OnRspQryTradingAccount, CQarelFtdcTradingAccountField)
-    OV_RECORD_ANSWER(OnRspQryCFMMCTradingAccountKey, CQarelFtdcCFMMCTradingAccountKeyField)
-    OV_RECORD_ANSWER(OnRspQryInstrument, CQarelFtdcInstrumentField)
-    OV_RECORD_ANSWER(OnRspQryBrokerTradingAlgos, CQarelFtdcBrokerTradingAlgosField)
-    OV_RECORD_ANSWER(OnRspQrySettlementInfoConfirm, CQarelFtdcSettlementInfoConfirmField)
-};
-
-struct CCndAnswers : COVCndSpi {
-    explicit CCndAnswers(CCallRecorder& r) : recorder(r) {}
-    virtual ~CCndAnswers() = default;
-    CCallRecorder& recorder;
-    OV_RECORD_ANSWER(OnRspCnd6077, COVCnd6077OrderField)
-    OV_RECORD_ANSWER(OnRspCnd6080, COVCndKeyField)
-};
-
-struct COptionAnswers : COVOptionSpi {
-    explicit COptionAnswers(CCallRecorder& r) : recorder(r) {}
-    virtual ~COptionAnswers() = default;
-    CCallRecorder& recorder;
-    OV_RECORD_ANSWER(OnRspOVExecOrderInsert, CQarelFtdcInputExecOrderField)
-    OV_RECORD_ANSWER(OnRspOption6268, COVCndKeyField)
-};
-
-struct CXtrAnswers : COVXtrSpi {
-    explicit CXtrAnswers(CCallRecorder& r) : recorder(r) {}
-    virtual ~CXtrAnswers() = default;
-    CCallRecorder& recorder;
-    OV_RECORD_ANSWER(OnRspBulkCancelOrder, COVBulkCancelOrderField)
-    OV_RECORD_ANSWER(OnRspXtr6330, COVReqXtr6330Field)
-    OV_RECORD_ANSWER(OnRspQryInvestorOpenCombinePosition, COVInvestorOpenCombinePositionField)
-};
-
-#undef OV_RECORD_ANSWER
 
 // One interface instance: its block, callbacks and a real data manager.
 class CTestInstance final : public IInstanceHost {
