@@ -87,18 +87,9 @@ class CTrader {
 public:
     CTrader(const fs::path& dir, const std::string& front)
     {
-        const std::string path = dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        if (m_api == nullptr) {
-            return;
-        }
-        std::vector<char> text(front.begin(), front.end());
-        text.push_back('\0');
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(text.data());
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
+        ovroad::SInstanceSettings settings;
+        settings.waitForFront = false;  // LogIn waits for it
+        m_api = ovroad::StartInstance(dir.string() + "/", m_spi, front, settings);
     }
     ~CTrader() { Release(); }
     CTrader(const CTrader&) = delete;

@@ -24,6 +24,7 @@
 #include "load/gateway_process.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -174,16 +175,8 @@ protected:
         m_dir = fs::path(::testing::TempDir()) / ("ov_burst_" + std::to_string(::getpid()));
         fs::remove_all(m_dir);
         fs::create_directories(m_dir);
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_spi, s_gateway->Front(), 2);
         ASSERT_NE(m_api, nullptr);
-        std::vector<char> front(s_gateway->Front().begin(), s_gateway->Front().end());
-        front.push_back('\0');
-        m_api->RegisterSpi(&m_spi);
-        m_api->RegisterFront(front.data());
-        m_api->SubscribePrivateTopic(2);
-        m_api->SubscribePublicTopic(2);
-        m_api->Init();
         ASSERT_TRUE(m_spi.WaitFor([&] { return m_spi.m_connected > 0; })) << "front connected";
     }
 

@@ -277,19 +277,17 @@ TEST_F(ManyInstances, EightThreadsSendWhileTheGatewayCutsAgainAndAgain)
     ASSERT_TRUE(m_sim.Start());
 
     CCutSpi spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((m_dir.string() + "/").c_str());
-    ASSERT_NE(api, nullptr);
-    std::vector<CQarelFtdcTraderApi*> live{api};
+    std::vector<CQarelFtdcTraderApi*> live;
     const CReleaseAtExit releaseAtExit(live);
-    spi.api = api;
-    const std::string front = Front(m_sim.Port());
-    std::vector<char> text(front.begin(), front.end());
-    text.push_back('\0');
-    api->RegisterSpi(&spi);
-    api->RegisterFront(text.data());
-    api->SubscribePrivateTopic(0);
-    api->SubscribePublicTopic(0);
-    api->Init();
+    // It logs in by itself as soon as the front is connected.
+    ovroad::SInstanceSettings settings;
+    settings.waitForFront = false;
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", spi, Front(m_sim.Port()), settings, [&](CQarelFtdcTraderApi* made) {
+            live.push_back(made);
+            spi.api = made;
+        });
+    ASSERT_NE(api, nullptr);
     ASSERT_TRUE(spi.WaitFor([&] { return spi.loggedIn > 0; }));
 
     std::atomic<int> nextRef{1};

@@ -31,6 +31,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace ovrelease {
@@ -208,22 +209,13 @@ inline std::string Front(uint16_t port)
     return "tcp://127.0.0.1:" + std::to_string(port);
 }
 
-// Creates an instance, registers `spi` and the front, starts it; nullptr
-// when the factory gives nothing.
+// Creates an instance, registers `spi` and the front, starts it without
+// waiting for the front; nullptr when the factory gives nothing.
 inline CQarelFtdcTraderApi* Start(const fs::path& dir, CReleaseSpi& spi, const std::string& front)
 {
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi((dir.string() + "/").c_str());
-    if (api == nullptr) {
-        return nullptr;
-    }
-    std::vector<char> text(front.begin(), front.end());
-    text.push_back('\0');
-    api->RegisterSpi(&spi);
-    api->RegisterFront(text.data());
-    api->SubscribePrivateTopic(0);
-    api->SubscribePublicTopic(0);
-    api->Init();
-    return api;
+    ovroad::SInstanceSettings settings;
+    settings.waitForFront = false;
+    return ovroad::StartInstance(dir.string() + "/", spi, front, settings);
 }
 
 inline int SendLogin(CQarelFtdcTraderApi* api, const std::string& user, int requestId)

@@ -32,6 +32,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace extworld {
@@ -229,21 +230,12 @@ protected:
     // A logged-in instance of `user`, released by TearDown.
     CQarelFtdcTraderApi* Start(CTraderRecorder& spi, const char* user)
     {
-        const std::string path = m_dir.string() + "/";
-        CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
-        EXPECT_NE(api, nullptr);
+        const int logins = m_calls.Read([&] { return spi.Logins(); });
+        CQarelFtdcTraderApi* api = ovroad::StartInstance(m_dir.string() + "/", spi, m_calls, m_front, {},
+                                                         [&](CQarelFtdcTraderApi* made) { m_apis.push_back(made); });
         if (api == nullptr) {
             return nullptr;
         }
-        m_apis.push_back(api);
-        api->RegisterSpi(&spi);
-        api->RegisterFront(m_front);
-        api->SubscribePrivateTopic(0);
-        api->SubscribePublicTopic(0);
-        const int connected = m_calls.Read([&] { return spi.Connections(); });
-        const int logins = m_calls.Read([&] { return spi.Logins(); });
-        api->Init();
-        EXPECT_TRUE(m_calls.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
         CQarelFtdcReqUserLoginField req{};
         std::strcpy(req.BrokerID, kBroker);
         std::strcpy(req.UserID, user);

@@ -120,10 +120,12 @@ struct SInstanceSettings {
 // Creates an instance with its flow files under `flowPath` (ending in '/'),
 // registers the callbacks and the front, subscribes both flows as the
 // settings say, starts it and waits until the front is connected; nullptr
-// when the factory gives nothing. `onCreated` sees the instance before it
-// is started (for an application that sends from its callbacks).
-inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
-                                          const std::string& front, SInstanceSettings settings,
+// when the factory gives nothing. `spi` writes into `log`, which other
+// recorders may share. `onCreated` sees the instance before it is started
+// (for an application that sends from its callbacks, or a test that
+// releases it at the end).
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::CTraderRecorder& spi,
+                                          ovtest::CCallLog& log, const std::string& front, SInstanceSettings settings,
                                           const std::function<void(CQarelFtdcTraderApi*)>& onCreated = {})
 {
     CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(flowPath.c_str());
@@ -134,7 +136,7 @@ inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::C
     if (onCreated) {
         onCreated(api);
     }
-    const int connected = spi.Read([&] { return spi.Connections(); });
+    const int connected = log.Read([&] { return spi.Connections(); });
     std::vector<char> text(front.begin(), front.end());
     text.push_back('\0');
     api->RegisterSpi(&spi);
@@ -143,9 +145,16 @@ inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::C
     api->SubscribePublicTopic(settings.publicResume);
     api->Init();
     if (settings.waitForFront) {
-        EXPECT_TRUE(spi.WaitFor([&] { return spi.Connections() > connected; })) << "front connected";
+        EXPECT_TRUE(log.WaitFor([&] { return spi.Connections() > connected; }, 30s)) << "front connected";
     }
     return api;
+}
+// The same for a recorder with a log of its own.
+inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
+                                          const std::string& front, SInstanceSettings settings,
+                                          const std::function<void(CQarelFtdcTraderApi*)>& onCreated = {})
+{
+    return StartInstance(flowPath, spi, spi.Log(), front, settings, onCreated);
 }
 // The same with both flows subscribed with `resume`.
 inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
