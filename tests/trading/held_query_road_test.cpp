@@ -17,13 +17,11 @@ TEST_F(HeldQueryRoad, AQueryMadeBeforeTheLoginCarriesTheLoginThatCompleted)
 {
     ASSERT_TRUE(m_sim.Start());
     std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-    const std::string path = m_dir.string() + "/";
-    m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+    ovroad::SInstanceSettings unsubscribed;
+    unsubscribed.subscribe = false;
+    m_api = ovroad::StartInstance(m_dir.string() + "/", m_trader, m_calls, m_front, unsubscribed,
+                                  [&](CQarelFtdcTraderApi* made) { m_apis.push_back(made); });
     ASSERT_NE(m_api, nullptr);
-    m_apis.push_back(m_api);
-    m_api->RegisterSpi(&m_trader);
-    m_api->RegisterFront(m_front);
-    m_api->Init();
     ASSERT_TRUE(m_calls.WaitFor([&] { return m_trader.Connections() > 0; }));
 
     // Queried while nobody is logged in: the record's broker and customer

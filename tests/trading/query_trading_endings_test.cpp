@@ -342,12 +342,10 @@ TEST_F(TradingQueryEndings, MalformedAnswerLinesGiveBlanksCutsAndZeros)
 TEST_F(TradingQueryEndings, AQueryBeforeTheLoginIsAnsweredAfterIt)
 {
     CQueryRecorder spi;
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(FlowPath().c_str());
+    ovroad::SInstanceSettings unsubscribed;
+    unsubscribed.subscribe = false;
+    CQarelFtdcTraderApi* api = ovroad::StartInstance(FlowPath(), spi, Front(), unsubscribed);
     ASSERT_NE(api, nullptr);
-    api->RegisterSpi(&spi);
-    std::string front = Front();
-    api->RegisterFront(front.data());
-    api->Init();
     ASSERT_TRUE(spi.WaitFor([&] { return spi.Connections() > 0; }));
     const int id = NextId();
     Script(id, ovsim::SReply::Rows({Row(55, {{3, "early"}})}));

@@ -260,13 +260,12 @@ TEST_F(RefusedLoginRoad, ALoginRefusedWithACodeReadingAsZeroFailsAndLeavesTheIns
 {
     ASSERT_TRUE(m_sim.Start());
     std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-    const std::string path = m_dir.string() + "/";
-    CQarelFtdcTraderApi* api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+    ovroad::SInstanceSettings unsubscribed;
+    unsubscribed.subscribe = false;
+    CQarelFtdcTraderApi* api =
+        ovroad::StartInstance(m_dir.string() + "/", m_logins, m_loginCalls, m_front, unsubscribed,
+                              [&](CQarelFtdcTraderApi* made) { m_apis.push_back(made); });
     ASSERT_NE(api, nullptr);
-    m_apis.push_back(api);
-    api->RegisterSpi(&m_logins);
-    api->RegisterFront(m_front);
-    api->Init();
     ASSERT_FALSE(m_loginCalls.Of("OnFrontConnected", 1).empty());
     auto login = Mine<CQarelFtdcReqUserLoginField>();
     std::strcpy(login.Password, kPassword);

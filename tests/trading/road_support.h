@@ -108,13 +108,15 @@ struct SReleaser {
 };
 
 // How an instance of a road test is started: the resume types of its
-// private and public flows, and whether StartInstance waits until the
-// front is connected (not for an application that logs in by itself as
-// soon as it is).
+// private and public flows, whether it subscribes them at all (not for an
+// application that leaves the instance's own choice), and whether
+// StartInstance waits until the front is connected (not for an application
+// that logs in by itself as soon as it is).
 struct SInstanceSettings {
     int privateResume = 0;
     int publicResume = 0;
     bool waitForFront = true;
+    bool subscribe = true;
 };
 
 // Creates an instance with its flow files under `flowPath` (ending in '/'),
@@ -141,8 +143,10 @@ inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::C
     text.push_back('\0');
     api->RegisterSpi(&spi);
     api->RegisterFront(text.data());
-    api->SubscribePrivateTopic(settings.privateResume);
-    api->SubscribePublicTopic(settings.publicResume);
+    if (settings.subscribe) {
+        api->SubscribePrivateTopic(settings.privateResume);
+        api->SubscribePublicTopic(settings.publicResume);
+    }
     api->Init();
     if (settings.waitForFront) {
         EXPECT_TRUE(log.WaitFor([&] { return spi.Connections() > connected; }, 30s)) << "front connected";
@@ -160,7 +164,7 @@ inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::C
 inline CQarelFtdcTraderApi* StartInstance(const std::string& flowPath, ovtest::COwnTraderRecorder& spi,
                                           const std::string& front, int resume = 0)
 {
-    return StartInstance(flowPath, spi, front, SInstanceSettings{resume, resume, true});
+    return StartInstance(flowPath, spi, front, SInstanceSettings{resume, resume, true, true});
 }
 
 // Sends a login of broker 9999 and waits for its answer: the answer's error

@@ -34,6 +34,7 @@
 #include "sim/sim_gateway.h"
 #include "trading/flow_dir.h"
 #include "trading/recorders.h"
+#include "trading/road_support.h"
 #include "trading/settings_file.h"
 
 namespace {
@@ -121,15 +122,9 @@ protected:
         m_exchange = std::make_unique<ovsim::CSimExchange>(m_sim);
         ASSERT_TRUE(m_sim.Start());
         std::snprintf(m_front, sizeof m_front, "tcp://127.0.0.1:%u", m_sim.Port());
-        const std::string path = m_dir.string() + "/";
-        m_api = CQarelFtdcTraderApi::CreateFtdcTraderApi(path.c_str());
+        m_api = ovroad::StartInstance(m_dir.string() + "/", m_trader, m_calls, m_front, {});
         ASSERT_NE(m_api, nullptr);
-        m_api->RegisterSpi(&m_trader);
-        m_api->RegisterFront(m_front);
-        m_api->SubscribePrivateTopic(0);
-        m_api->SubscribePublicTopic(0);
-        m_api->Init();
-        ASSERT_EQ(m_calls.Of("OnFrontConnected", 1).size(), 1u) << "front connected";
+        ASSERT_EQ(m_calls.Of("OnFrontConnected", 1).size(), 1u) << "front connected once";
     }
 
     void TearDown() override
