@@ -96,10 +96,18 @@ TEST_P(ReleaseInside, ReturnsAndNothingFollows)
     std::atomic<bool> armed{target == Connected || target == Login};
     // The requests of the test are all made before the callback releases
     // the instance: a request on a released instance would use a freed
-    // object.
+    // object. A report's callback must not wait for them, though: it runs
+    // under the instance's push lock, which an order request takes too (to
+    // check its reference), so such a wait would hold the very request it
+    // waits for. A report that comes while the test still sends leaves the
+    // instance alone, and the gateway pushes more once the test is done.
+    const bool reports = target == Order || target == Trade;
     CLatch requested;
     spi.SetHook([&](int kind) {
-        if (kind != target || !armed.exchange(false)) {
+        if (kind != target || !armed.load() || (reports && !requested.IsOpen())) {
+            return;
+        }
+        if (!armed.exchange(false)) {
             return;
         }
         requested.Wait(30s);
@@ -163,6 +171,11 @@ TEST_P(ReleaseInside, ReturnsAndNothingFollows)
         break;
     }
     requested.Open();
+    if (target == Order) {
+        (void)m_exchange->PushOrderBurst("10001", 3);  // nothing, once the instance is gone
+    } else if (target == Trade) {
+        (void)m_exchange->PushFillBurst("10001", 3, true);
+    }
     ASSERT_TRUE(spi.WaitFor([&] { return spi.released; })) << KindName(target) << " released the instance";
     EXPECT_LT(std::chrono::milliseconds(tookMs.load()), kReleaseBound + kSlack);
     ExpectSilenceAfterRelease(spi);

@@ -191,6 +191,11 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
+    [[nodiscard]] bool IsOpen()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_open;
+    }
     // false when it stayed shut for the whole limit.
     bool Wait(std::chrono::milliseconds limit = 60s)
     {
