@@ -93,7 +93,7 @@ int main(int argc, char** argv)
 
     const double cpuPerOrder = (ProcessCpuUs() - cpuStart) / orders;
     const std::vector<double> gatewayTimes = gateway.AnswerTimesUs();
-    if (gatewayTimes.size() != static_cast<size_t>(warmUp + orders)) {
+    if (gatewayTimes.size() != static_cast<size_t>(warmUp) + static_cast<size_t>(orders)) {
         Fail("the exchange did not answer every order once");
     }
     std::vector<double> own;
