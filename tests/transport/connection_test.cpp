@@ -317,23 +317,25 @@ TEST_F(ConnectionTest, AnAnswerIsDueAsSoonAsTheQuickerRecentAnswersCame)
     ASSERT_EQ(Open(0), 0);
     ovsim::SReply late;
     late.text = "Y|late|";
-    late.fault.delay = 20ms;
+    late.fault.delay = 100ms;
     m_sim.Script(6030, late);
     char answer[1024];
     for (int i = 0; i < 2; ++i) {
         ASSERT_EQ(TransportSendToServer(0, Request(6030).c_str(), answer, sizeof(answer)), 0);
         EXPECT_EQ(answer, Answer("7|Y|late|"));
     }
+    // The gateway holds its answer from the moment it reads the request,
+    // which may come before the send returns and the library's count starts.
     const auto slow = TransportAnswerDueIn(0);
     ASSERT_TRUE(slow.has_value());
-    EXPECT_GE(*slow, 20ms);
+    EXPECT_GE(*slow, 80ms);
 
     m_sim.Answer(6030, "Y|soon|");
     ASSERT_EQ(TransportSendToServer(0, Request(6030).c_str(), answer, sizeof(answer)), 0);
     EXPECT_EQ(answer, Answer("7|Y|soon|"));
     const auto quick = TransportAnswerDueIn(0);
     ASSERT_TRUE(quick.has_value());
-    EXPECT_LT(*quick, 20ms);
+    EXPECT_LT(*quick, 80ms);
 }
 
 TEST_F(ConnectionTest, MismatchedAnswersAreDroppedAndTheExchangeEndsAtItsTimeOut)
