@@ -133,12 +133,15 @@ private:
         ++running;
         const int kind = KindOf(c.name);
         t_kind = kind;
+        delete t_hook;
         t_hook = nullptr;
         if (kind == kKinds) {
             return;
         }
         ++counts[kind];
-        t_hook = hook;
+        if (hook) {
+            t_hook = new std::function<void(int)>(hook);
+        }
         if (kind == Login) {
             loginError = c.errorId;
         }
@@ -165,10 +168,10 @@ private:
     // it, then the end of the callback.
     void Done()
     {
-        const std::function<void(int)> f = std::move(t_hook);
+        const std::unique_ptr<std::function<void(int)>> f(t_hook);
         t_hook = nullptr;
         if (f) {
-            f(t_kind);
+            (*f)(t_kind);
         }
         Change([&] {
             --running;
@@ -177,8 +180,10 @@ private:
     }
 
     std::function<void(int)> hook;
-    // What View found for the call under way on this thread, for Done.
-    static inline thread_local std::function<void(int)> t_hook;
+    // What View found for the call under way on this thread, for Done. A
+    // plain pointer, so that the thread-local needs no initialiser of its
+    // own (which MinGW would define once in every test file).
+    static inline thread_local std::function<void(int)>* t_hook = nullptr;
     static inline thread_local int t_kind = kKinds;
 };
 
