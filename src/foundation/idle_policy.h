@@ -222,15 +222,12 @@ public:
         std::nth_element(kept.begin(), quarter, kept.begin() + static_cast<std::ptrdiff_t>(n));
         return std::chrono::steady_clock::duration(*quarter);
     }
-    // Forgets every answer (a new gateway may be nearer or further).
-    void Reset()
+    CAnswerClock()
     {
         for (auto& took : m_took) {
             took.store(-1, std::memory_order_relaxed);
         }
     }
-
-    CAnswerClock() { Reset(); }
 
 private:
     std::array<std::atomic<int64_t>, kKept> m_took;  // -1: not yet an answer

@@ -235,11 +235,6 @@ int CCmdQueue::GetCount() const
     return static_cast<int>(m_queue.size());
 }
 
-bool CCmdQueue::Watch(std::chrono::microseconds limit) const
-{
-    return WatchUntil(std::chrono::steady_clock::now() + limit);
-}
-
 bool CCmdQueue::WatchUntil(std::chrono::steady_clock::time_point until) const
 {
     const auto held = [this] { return m_held.load(std::memory_order_acquire) > 0; };

@@ -46,13 +46,11 @@ public:
                const CManualEvent* exit2, int timeoutMs);
     void Clear();
     [[nodiscard]] int GetCount() const;
-    // Watches for an item, without taking the lock or parking, for at most
-    // `limit`: true as soon as one is queued, false when the time is up.
-    // For a wait whose item is already on its way, where parking would add
-    // the wake-up of a sleeping thread to it (the answer watch of
-    // kIdlePolicy). On a single core it only looks once.
-    [[nodiscard]] bool Watch(std::chrono::microseconds limit) const;
-    // As Watch, until the steady clock reaches `until`.
+    // Watches for an item, without taking the lock or parking, until the
+    // steady clock reaches `until`: true as soon as one is queued, false
+    // when the time is up. For a wait whose item is already on its way,
+    // where parking would add the wake-up of a sleeping thread to it (the
+    // answer watch of kIdlePolicy). On a single core it only looks once.
     [[nodiscard]] bool WatchUntil(std::chrono::steady_clock::time_point until) const;
     // Parks until an item is queued (true), one of the exit events is set or
     // the steady clock reaches `until` (false): for a wait whose item is not

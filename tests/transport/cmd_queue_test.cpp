@@ -116,7 +116,7 @@ TEST(CmdQueue, AWaitingProducerGetsRoomWhenTheConsumerTakes)
     EXPECT_STREQ(buf, "b");
 }
 
-// Watch sees what the queue holds as its items come and go: a queued item at
+// A watch sees what the queue holds as its items come and go: a queued item at
 // once, one pushed by another thread during the watch, and an empty queue
 // (after the last message of an item, a Clear, or never filled) as false
 // once the time is up.
@@ -126,25 +126,52 @@ TEST(CmdQueue, WatchSeesItemsAsTheyComeAndGo)
         GTEST_SKIP() << "a single core watches nothing";
     }
     using std::chrono::microseconds;
+    using Clock = std::chrono::steady_clock;
     CCmdQueue queue("watch", 4);
-    EXPECT_FALSE(queue.Watch(microseconds(500)));
+    EXPECT_FALSE(queue.WatchUntil(Clock::now() + microseconds(500)));
 
     const char two[] = "A|first\0A|second";
     ASSERT_EQ(queue.Push(0, two, sizeof(two) - 1, nullptr, nullptr, 0), 0);
-    EXPECT_TRUE(queue.Watch(microseconds(0)));
+    EXPECT_TRUE(queue.WatchUntil(Clock::now() + microseconds(0)));
     char buf[32];
     ASSERT_EQ(queue.PopOne(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
-    EXPECT_TRUE(queue.Watch(microseconds(0))) << "the second message is still queued";
+    EXPECT_TRUE(queue.WatchUntil(Clock::now() + microseconds(0))) << "the second message is still queued";
     ASSERT_EQ(queue.PopOne(nullptr, buf, sizeof(buf), nullptr, nullptr, nullptr, 0), 0);
-    EXPECT_FALSE(queue.Watch(microseconds(500)));
+    EXPECT_FALSE(queue.WatchUntil(Clock::now() + microseconds(500)));
 
     // Limited only by a generous time: true proves the push was seen.
     std::thread producer([&] { EXPECT_EQ(queue.Push(0, "b", 1, nullptr, nullptr, 0), 0); });
-    EXPECT_TRUE(queue.Watch(std::chrono::seconds(30)));
+    EXPECT_TRUE(queue.WatchUntil(Clock::now() + std::chrono::seconds(30)));
     producer.join();
 
     queue.Clear();
-    EXPECT_FALSE(queue.Watch(microseconds(500)));
+    EXPECT_FALSE(queue.WatchUntil(Clock::now() + microseconds(500)));
+}
+
+// A park until an answer is due ends early when an item comes (and takes
+// nothing), at its time when none does, and at an exit event.
+TEST(CmdQueue, AParkUntilLaterEndsWhenAnItemComes)
+{
+    using Clock = std::chrono::steady_clock;
+    CCmdQueue queue("park", 4);
+    const auto start = Clock::now();
+    std::thread producer([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(queue.Push(0, "a", 1, nullptr, nullptr, 0), 0);
+    });
+    EXPECT_TRUE(queue.ParkUntil(start + std::chrono::seconds(60), nullptr, nullptr));
+    producer.join();
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(30)) << "the item ended the park";
+    EXPECT_EQ(queue.GetCount(), 1) << "a park takes nothing";
+    EXPECT_TRUE(queue.ParkUntil(start, nullptr, nullptr)) << "an item already queued";
+
+    queue.Clear();
+    EXPECT_FALSE(queue.ParkUntil(Clock::now() + std::chrono::milliseconds(5), nullptr, nullptr));
+    CManualEvent exit;
+    exit.Set();
+    const auto again = Clock::now();
+    EXPECT_FALSE(queue.ParkUntil(again + std::chrono::seconds(60), &exit, nullptr));
+    EXPECT_LT(Clock::now() - again, std::chrono::seconds(30)) << "the exit event ended the park";
 }
 
 }  // namespace
